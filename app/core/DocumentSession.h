@@ -56,6 +56,29 @@ class DocumentSession {
   // The chain's document key (ChaveAtual), wherever its set is now.
   const std::string& chave() const;
 
+  // A value that describes the document in flight beyond the set (the input the chain will file
+  // and remove, what it resumes after its import): each owner keeps one of its own, and the one
+  // in reach is that of the owner whose set is in place, as the dispatch decided. So a handler
+  // of the operator that writes it writes the operator's, and the chain reads back its own.
+  template <class T>
+  class PorDono {
+   public:
+    explicit PorDono(const DocumentSession& sessao, const T& inicial = T{})
+        : sessao_(sessao), cadeia_(inicial), operador_(inicial) {}
+    PorDono(const PorDono&) = delete;
+    PorDono& operator=(const PorDono&) = delete;
+
+    T& operator*() { return sessao_.emUso() ? cadeia_ : operador_; }
+    const T& operator*() const { return sessao_.emUso() ? cadeia_ : operador_; }
+    T* operator->() { return &**this; }
+    const T* operator->() const { return &**this; }
+
+   private:
+    const DocumentSession& sessao_;
+    T cadeia_;
+    T operador_;
+  };
+
  private:
   // The sets change places.
   void trocar();

@@ -14,7 +14,9 @@ bool JanelaImportacao::editorAberto() {
   return estado_.visible(Controle::P_REESCREVER);
 }
 
-void JanelaImportacao::reiniciarLampadas() { ReiniciarLampadas(estado_); }
+void JanelaImportacao::reiniciarLampadas() {
+  if (reiniciarLampadas_) reiniciarLampadas_();
+}
 
 void JanelaImportacao::ReiniciarLampadas(AppState& estado) {
   for (Controle c : {Controle::BE1, Controle::BE2, Controle::BE3, Controle::BE4, Controle::BE5,
@@ -31,8 +33,7 @@ void JanelaImportacao::ReiniciarLampadas(AppState& estado) {
 void JanelaImportacao::mostrarProcNFe() {
   // The import ends here without its document on the way: the status line says so.
   FalhaImportacao(estado_);
-  estado_.setVisible(Controle::P_PROCNFE, true);
-  if (habDesBotoes_) habDesBotoes_();
+  if (mostrarProcNFe_) mostrarProcNFe_();
 }
 
 void JanelaImportacao::FalhaImportacao(AppState& estado) {

@@ -12,12 +12,17 @@
 namespace jox {
 
 // What the TXT importer shows, written into the window's state: the status caption, the message
-// panel, the search value, the panels and lamps. habDesBotoes is HABDESBOTOES, run after every
-// change of P_PROCNFE.
+// panel, the search value, the panels and lamps. The start panel and the step lamps are the
+// chain's to set (`mostrarProcNFe` shows P_PROCNFE with the buttons that follow it,
+// `reiniciarLampadas` readies the lamps), which leaves them alone while a document is in it.
 class JanelaImportacao : public IOuvinteImportacao {
  public:
-  JanelaImportacao(AppState& estado, IWaiter& waiter, std::function<void()> habDesBotoes)
-      : estado_(estado), waiter_(waiter), habDesBotoes_(std::move(habDesBotoes)) {}
+  JanelaImportacao(AppState& estado, IWaiter& waiter, std::function<void()> mostrarProcNFe,
+                   std::function<void()> reiniciarLampadas)
+      : estado_(estado),
+        waiter_(waiter),
+        mostrarProcNFe_(std::move(mostrarProcNFe)),
+        reiniciarLampadas_(std::move(reiniciarLampadas)) {}
 
   // The status display ready for the next document: the mail marks BE1 to BE9 hidden, the step
   // lamps at width 0, the red marks hidden, OK_EMAIL shown.
@@ -48,7 +53,8 @@ class JanelaImportacao : public IOuvinteImportacao {
  private:
   AppState& estado_;
   IWaiter& waiter_;
-  std::function<void()> habDesBotoes_;
+  std::function<void()> mostrarProcNFe_;
+  std::function<void()> reiniciarLampadas_;
 };
 
 }  // namespace jox

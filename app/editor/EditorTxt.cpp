@@ -1,6 +1,5 @@
 #include "app/editor/EditorTxt.h"
 
-#include "app/core/JanelaImportacao.h"
 #include "app/editor/ControlesEditor.h"
 #include "app/pipeline/CadeiaEmissao.h"
 #include "app/pipeline/PastaEntrada.h"
@@ -147,7 +146,7 @@ void EditorTxt::fecharSemGravar() {
 
 void EditorTxt::fechar() {
   AppState& e = ctx_.estado;
-  JanelaImportacao::ReiniciarLampadas(e);
+  cadeia_.reiniciarLampadas();
   cadeia_.mostrarProcNFe();
   e.setEnabled(C::P_NFE, true);
   e.setVisible(C::P_REESCREVER, false);

@@ -6,6 +6,7 @@
 #include "app/mail/ConfiguracaoEmailLocal.h"
 #include "app/pipeline/CadeiaEmissao.h"
 #include "model/DateTime.h"
+#include "model/ScopeGuard.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 
@@ -103,6 +104,16 @@ ContextoNFSe TelaNFSe::contexto(bool previa, const fs::path& rps) const {
 }
 
 void TelaNFSe::PROCNFSe(bool somentePrevia, const fs::path& rps) {
+  // One route and one form: a preview while an RPS is on its way would fill the fields its
+  // printout and mails still read.
+  if (somentePrevia && !enviando_.empty()) {
+    ctx_.portas.dialogs.mensagem("Aguarde o fim do envio do R.P.S. " +
+                                 enviando_.filename().string() + " e tente de novo.");
+    return;
+  }
+  fs::path antes = enviando_;
+  if (!somentePrevia) enviando_ = rps;
+  const ScopeExit fim([this, &antes]() noexcept { enviando_.swap(antes); });
   // The form prints through the window's printer of the moment.
   IFormulariosImpressos* formularios = ctx_.portas.formularios;
   rota_.definirImpressora(formularios ? formularios->impressora() : nullptr);
@@ -124,6 +135,8 @@ void TelaNFSe::localizarDANFSe() {
 }
 
 void TelaNFSe::inicio() {
+  // A preview while an NF-e is in the chain leaves its lamps and its duplicate's mark alone.
+  if (cadeia_.doOperadorDuranteCadeia()) return;
   AppState& e = ctx_.estado;
   e.setVisible(C::P_DUPLICOK, false);
   for (Controle c : kLampadasEmail) e.setVisible(c, false);

@@ -76,6 +76,8 @@ class TelaNFSe : public IRotaNFSe, private IOuvinteNFSe, private IOuvinteLocaliz
   LampadasEmail lampadas_;
   DANFSe formulario_;
   RotaNFSe rota_;
+  // The RPS on its way, while its step runs.
+  std::filesystem::path enviando_;
 };
 
 }  // namespace jox

@@ -12,6 +12,7 @@
 #include "app/core/ArvorePastas.h"
 #include "app/core/BotoesEmissao.h"
 #include "app/core/DocumentSession.h"
+#include "app/core/JanelaImportacao.h"
 #include "app/core/ModoPainelOutros.h"
 #include "app/pipeline/ArquivoAvisos.h"
 #include "app/pipeline/PassoCadeia.h"
@@ -66,7 +67,9 @@ CadeiaEmissao::CadeiaEmissao(AppCore& core, CapturaTela& captura, EtapasEmissao&
       core_(core),
       ctx_(core.ctx),
       captura_(captura),
-      etapas_(etapas) {}
+      etapas_(etapas),
+      retomarDepois_(core.documento),
+      entrada_(core.documento) {}
 
 bool CadeiaEmissao::emAndamento() const {
   for (Temporizador t : kPassos)
@@ -410,7 +413,7 @@ void CadeiaEmissao::falhaValidacao(const std::string& texto, bool alertas) {
   AppState& estado = ctx_.estado;
   // Passed over until it changes or a setting is mended, whoever started it: the next start,
   // or the poller, takes the file after it.
-  const fs::path arquivo = entrada_;
+  const fs::path arquivo = *entrada_;
   if (const auto carimbo = StampOf(arquivo)) aCorrigir_[arquivo] = *carimbo;
   if (semOperador()) {
     // Nobody is there to read the panel or follow the locator (which may ask with a box): the
@@ -514,9 +517,27 @@ void CadeiaEmissao::HABDESBOTOES() {
   HabilitarBotoesEmissao(ctx_.estado);
 }
 
+bool CadeiaEmissao::doOperadorDuranteCadeia() const {
+  return !ctx_.documento.emUso() && ocupada();
+}
+
 void CadeiaEmissao::mostrarProcNFe() {
+  // A start from the panel would take the chain's document.
+  if (doOperadorDuranteCadeia()) return;
   ctx_.estado.setVisible(C::P_PROCNFE);
   HABDESBOTOES();
+}
+
+void CadeiaEmissao::mostrarBotaoAutomatico() {
+  // The mode decides whether the chain's failures wait for a click.
+  if (doOperadorDuranteCadeia()) return;
+  ctx_.estado.setVisible(C::B_AUT);
+}
+
+void CadeiaEmissao::reiniciarLampadas() {
+  // A lamp set back makes its step wait its whole count again.
+  if (doOperadorDuranteCadeia()) return;
+  JanelaImportacao::ReiniciarLampadas(ctx_.estado);
 }
 
 void CadeiaEmissao::M_ERROSDblClick() {
@@ -557,7 +578,7 @@ LugaresDoPrograma CadeiaEmissao::lugares() const {
 }
 
 void CadeiaEmissao::definirEntrada(const fs::path& entrada) {
-  entrada_ = entrada;
+  *entrada_ = entrada;
   ctx_.estado.setText(C::L_TXTCAMINHO, entrada.string());
 }
 

@@ -13,6 +13,7 @@
 
 #include "app/core/AppContext.h"
 #include "app/core/Despacho.h"
+#include "app/core/DocumentSession.h"
 #include "app/core/LimpezaPastas.h"
 #include "app/pipeline/ArquivoAvisos.h"
 #include "app/pipeline/CapturaTela.h"
@@ -179,8 +180,19 @@ class CadeiaEmissao {
 
   // Gives PRETXT, G_SAIR, P_LOGOCONS and B_AUT the visibility P_PROCNFE has now.
   void HABDESBOTOES();
-  // P_PROCNFE shown and the buttons with it.
+  // Whether a handler of the operator's runs while a document is in the chain. What the chain
+  // reads back from the window between its steps (the start panel hidden, its step lamps, the
+  // duplicate's mark) is then the chain's, and the operator's screens leave it as it is.
+  bool doOperadorDuranteCadeia() const;
+  // P_PROCNFE shown and the buttons with it; nothing when doOperadorDuranteCadeia (the chain's
+  // end shows it).
   void mostrarProcNFe();
+  // The status display ready for the next document (JanelaImportacao::ReiniciarLampadas); nothing
+  // when doOperadorDuranteCadeia.
+  void reiniciarLampadas();
+  // The automatic mode's switch B_AUT shown, as the operator's previews end; nothing when
+  // doOperadorDuranteCadeia.
+  void mostrarBotaoAutomatico();
   void M_ERROSDblClick();
 
   // M_ERROS as lines, and set from lines.
@@ -200,8 +212,9 @@ class CadeiaEmissao {
   std::string chaveDocumento() const;
 
   // The input file of the document in the chain (the watch folder once it has left), which the
-  // import, the marks and the filing act on; the window shows it.
-  const std::filesystem::path& entrada() const { return entrada_; }
+  // import, the marks and the filing act on; the window shows it. Each owner has its own: an
+  // operator's preview import names the operator's file, never the one the chain files.
+  const std::filesystem::path& entrada() const { return *entrada_; }
   void definirEntrada(const std::filesystem::path& entrada);
 
   // Tests only: called once the input of the document in the chain has been checked and before
@@ -349,8 +362,9 @@ class CadeiaEmissao {
   // The filed documents of this month and the month before by number, for the re-issue check.
   IndiceArquivadas arquivadas_;
   IndiceArquivadas arquivadasAnterior_;
-  // The mark the check before signing met, resumed once the import has ended.
-  std::optional<MarcaPendente> retomarDepois_;
+  // The mark the check before signing met, resumed once the import has ended: the chain's own,
+  // whatever import the operator runs while the chain's lets the window handle its events.
+  DocumentSession::PorDono<std::optional<MarcaPendente>> retomarDepois_;
   // The poller's next tick looks at once (a document has just ended).
   bool olharJa_ = false;
   std::set<std::filesystem::path> doProgramaAvisados_;
@@ -366,7 +380,7 @@ class CadeiaEmissao {
   // A certificate that could not sign was told in automatic mode: the files after it that fail
   // on it are not told again.
   bool certificadoAvisado_ = false;
-  std::filesystem::path entrada_;
+  DocumentSession::PorDono<std::filesystem::path> entrada_;
   // The notices on the panel, the newest first: each whole on one line, and the owed work it
   // tells of.
   struct Aviso {

@@ -233,11 +233,11 @@ std::string CadeiaEmissao::arquivarEntrada(const fs::path& entrada, const std::s
 
 bool CadeiaEmissao::jaAutorizada(const TNFe& nfe) {
   AppState& estado = ctx_.estado;
-  retomarDepois_.reset();
+  retomarDepois_->reset();
   // The same number's last road may still be taking its mark away on the syncing threads: that
   // mark is no road cut short.
   if (fim_.active() && ChaveDoNumero(fimChave_, nfe)) esperarGravacoes();
-  const fs::path entrada = entrada_;
+  const fs::path entrada = *entrada_;
   const std::string ambiente = TipoAmbienteToCodigo(nfe.Ide.tpAmb);
   const std::string identificacao =
       "A N.F.e. nº " + std::to_string(nfe.Ide.nNF) + " série " + std::to_string(nfe.Ide.serie);
@@ -267,10 +267,10 @@ bool CadeiaEmissao::jaAutorizada(const TNFe& nfe) {
                detail::PassoRetomado(marca.passo) + ".\r" + arquivarEntrada(entrada, marca.chave);
     }
     estado.setText(C::G_STATUS, texto.empty() ? kStatusConsultandoSefaz : kStatusConcluindo);
-    retomarDepois_ = std::move(marca);
+    *retomarDepois_ = std::move(marca);
     break;
   }
-  if (!retomarDepois_) {
+  if (!*retomarDepois_) {
     // The archive of this month, and of the month before (a file dropped again on the 1st).
     const fs::path pastaNfe = estado.text(C::E_PATHNFE);
     auto arquivado = AutorizadoArquivado(arquivadas_, pastaNfe, nfe);
@@ -285,7 +285,7 @@ bool CadeiaEmissao::jaAutorizada(const TNFe& nfe) {
   if (texto.empty()) return true;
   if (semOperador()) {
     avisar(texto);
-    if (!retomarDepois_) seguirAutomatico();
+    if (!*retomarDepois_) seguirAutomatico();
   } else {
     ctx_.portas.log.linha(estado.text(C::L_HORA) + " - " + detail::UmaLinha(texto));
     ctx_.portas.dialogs.mensagem(texto);
@@ -294,9 +294,9 @@ bool CadeiaEmissao::jaAutorizada(const TNFe& nfe) {
 }
 
 bool CadeiaEmissao::retomarDaEntrada() {
-  if (!retomarDepois_) return false;
-  MarcaPendente marca = std::move(*retomarDepois_);
-  retomarDepois_.reset();
+  if (!*retomarDepois_) return false;
+  MarcaPendente marca = std::move(**retomarDepois_);
+  retomarDepois_->reset();
   const std::string chave = marca.chave;
   if (retomar(std::move(marca))) return true;
   mostrarProcNFe();

@@ -8,6 +8,7 @@
 #include "app/pipeline/Arquivamento.h"
 #include "app/pipeline/CadeiaEmissao.h"
 #include "app/pipeline/PreExecucao.h"
+#include "model/ScopeGuard.h"
 #include "platform/FileBytes.h"
 
 namespace jox {
@@ -18,7 +19,8 @@ ImportacaoEmissao::ImportacaoEmissao(AppCore& core, CadeiaEmissao& cadeia, PreEx
                       [this] { ImpTxtNFeNFCe(cadeia_.entrada()); }),
       core_(core),
       cadeia_(cadeia),
-      janela_(core.estado, core.portas.waiter, [&cadeia] { cadeia.HABDESBOTOES(); }),
+      janela_(core.estado, core.portas.waiter, [&cadeia] { cadeia.mostrarProcNFe(); },
+              [&cadeia] { cadeia.reiniciarLampadas(); }),
       portasTxt_(core.portas),
       importador_(core.zelt, core.txt, janela_, portasTxt_) {
   EtapasImportacao& etapas = importador_.etapas;
@@ -30,11 +32,26 @@ ImportacaoEmissao::ImportacaoEmissao(AppCore& core, CadeiaEmissao& cadeia, PreEx
 }
 
 void ImportacaoEmissao::ImpTxtNFeNFCe(const std::filesystem::path& arquivo) {
-  // An emission imports into the chain's own document; the operator's preview into the
-  // operator's, whichever set its handler was given.
-  if (!core_.estado.checked(Controle::C_GXML)) core_.documento.exigirCadeia("importação");
+  // Whose import it is follows whose set the dispatch put in place. The chain's emits its own
+  // input and is never a preview, whatever the preview flag says by now (an operator's preview
+  // that failed leaves it checked); the operator's only previews, into the operator's document
+  // and input, so the chain's input stays the one it files and removes.
+  const bool daCadeia = core_.documento.emUso();
+  if (!daCadeia && !core_.estado.checked(Controle::C_GXML))
+    core_.documento.exigirCadeia("importação");
+  // One working text for every import: the operator's, while the chain's lets the window handle
+  // its events, would read its file in under the chain's records.
+  if (!daCadeia && !importandoDaCadeia_.empty()) {
+    core_.portas.dialogs.mensagem("Aguarde o fim da importação do arquivo " +
+                                  importandoDaCadeia_.filename().string() + " e tente de novo.");
+    return;
+  }
+  std::filesystem::path antes = importandoDaCadeia_;
+  if (daCadeia) importandoDaCadeia_ = arquivo;
+  const ScopeExit fim([this, &antes]() noexcept { importandoDaCadeia_.swap(antes); });
   cadeia_.definirEntrada(arquivo);
   ContextoImportacao contexto = JanelaImportacao::Contexto(core_.estado, core_.run);
+  contexto.previa = !daCadeia;
   // The operator's own start shows its boxes and tools even in automatic mode.
   if (!contexto.previa) contexto.automatico = cadeia_.semOperador();
   try {

@@ -23,9 +23,11 @@ class ImportacaoEmissao {
   ImportacaoEmissao(AppCore& core, CadeiaEmissao& cadeia, PreExecucao& preExecucao,
                     Arquivamento& arquivamento);
 
-  // ImpTxtNFeNFCe over `arquivo`, which becomes the chain's input. What stops it on the way (the
-  // component's refusal to sign a document of another company than the certificate's, a certificate
-  // that cannot be opened) is told, and the start panel comes back.
+  // ImpTxtNFeNFCe over `arquivo`, which becomes the input of whoever's set is in place: the
+  // chain's emission, or the operator's preview (refused, told why, while the chain's import
+  // runs). What stops it on the way (the component's refusal to sign a document of another
+  // company than the certificate's, a certificate that cannot be opened) is told, and the start
+  // panel comes back.
   void ImpTxtNFeNFCe(const std::filesystem::path& arquivo);
   // The emission of the chain's input goes on from its import: once the contingency's
   // justification is confirmed on the event panel. The chain's own handler.
@@ -38,6 +40,8 @@ class ImportacaoEmissao {
   JanelaImportacao janela_;
   PortasTxt portasTxt_;
   ImportadorTxt importador_;
+  // The file the chain's import is reading, while it runs.
+  std::filesystem::path importandoDaCadeia_;
 };
 
 }  // namespace jox

@@ -128,7 +128,7 @@ void FerramentasDocumento::previsualizarPrimeiroArquivo() {
   } else {
     emissao_.importacao.ImpTxtNFeNFCe(*arquivo);
   }
-  e.setVisible(C::B_AUT);
+  emissao_.cadeia.mostrarBotaoAutomatico();
 }
 
 void FerramentasDocumento::irParaDestinatario() {

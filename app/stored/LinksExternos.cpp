@@ -72,7 +72,7 @@ void LinksExternos::consultarSintegra() {
   TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
   ctx_.portas.clipboard.definirTexto(notas.Count() > 0 ? notas.Items(0).NFe().Dest.CNPJCPF
                                                        : std::string());
-  e.setVisible(C::B_AUT);
+  emissao_.cadeia.mostrarBotaoAutomatico();
 }
 
 void LinksExternos::L_AVLLINKClick(int n) {

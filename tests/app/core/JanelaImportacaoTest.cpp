@@ -13,24 +13,28 @@ namespace {
 TEST(JanelaImportacao, ImportEffectsLandInTheWindowsControls) {
   AppState estado;
   test::PortasGravadas::Waiter waiter;
-  int habilitacoes = 0;
-  JanelaImportacao janela(estado, waiter, [&] { ++habilitacoes; });
+  // The start panel and the step lamps are the chain's to set.
+  int paineis = 0;
+  int lampadas = 0;
+  JanelaImportacao janela(estado, waiter, [&] { ++paineis; }, [&] { ++lampadas; });
 
   janela.statusImportacao(" Importando as informações do arquivo !!! ");
   EXPECT_EQ(estado.text(Controle::G_STATUS), " Importando as informações do arquivo !!! ");
   janela.processarMensagens();
   EXPECT_EQ(waiter.bombeamentos, 1);
 
-  estado.setVisible(Controle::P_PROCNFE, false);
+  // The import ends without its document on the way: the status line says so.
   janela.mostrarProcNFe();
-  EXPECT_TRUE(estado.visible(Controle::P_PROCNFE));
-  EXPECT_EQ(habilitacoes, 1);
+  EXPECT_EQ(paineis, 1);
+  EXPECT_EQ(estado.text(Controle::G_STATUS), " Status da NFE: Falha na importação do arquivo !!! ");
+  janela.reiniciarLampadas();
+  EXPECT_EQ(lampadas, 1);
 
   estado.setVisible(Controle::BE4, true);
   estado.setWidth(Controle::OK_TX, 40);
   estado.setVisible(Controle::L_XVALIDA, true);
   estado.setVisible(Controle::OK_EMAIL, false);
-  janela.reiniciarLampadas();
+  JanelaImportacao::ReiniciarLampadas(estado);
   EXPECT_FALSE(estado.visible(Controle::BE4));
   EXPECT_EQ(estado.width(Controle::OK_TX), 0);
   EXPECT_FALSE(estado.visible(Controle::L_XVALIDA));

@@ -1,16 +1,20 @@
-// The chain's document is its own: whatever the operator opens while a document goes through the
-// chain (a finder, the mail screens and their "Anexar", a reprint, the month viewer and its
-// timer, a correction letter of the located document), between its steps, inside the loops of
-// its own (its step's pump, its preview, its box) and during a start's finishing, the chain
-// sends, files, prints and mails its own document once, to its own recipients, and the
-// operator's document stays the operator's.
+// The chain's document is its own, and so is everything it reads between its steps: whatever the
+// operator opens while a document goes through the chain (the SINTEGRA page, the record editor
+// with its audit, its save and preview and its "Fim", an RPS's preview, a finder, the mail
+// screens and their "Anexar", a reprint, the month viewer and its timer, a correction letter of
+// the located document), between its steps, inside the loops of its own (its step's pump, its
+// preview, its box) and during a start's finishing, the chain sends, files, takes out of the
+// watch folder, prints and mails its own document once, to its own recipients, and the
+// operator's document and files stay the operator's.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -21,6 +25,7 @@
 #include "model/TextUtils.h"
 #include "reports/engine/ImpressoraEmSegundoPlano.h"
 #include "support/MailInspector.h"
+#include "txt/Auditor.h"
 #include "support/SimuladorEventos.h"
 #include "tests/fixtures/app/EmissaoComEmailFixture.h"
 
@@ -37,9 +42,15 @@ using testing::Not;
 
 constexpr char kContador[] = "contador@contabil.com.br";
 constexpr char kBackup[] = "backup@empresa.com.br";
-// The operator's document, filed before; the chain's take the numbers from 809 on.
+// The operator's document, filed before, and the chain's.
 constexpr int kDoOperador = 805;
 constexpr int kDaCadeia = 809;
+// The ERP's next file, dropped while the chain works: its name sorts before the chain's, so the
+// operator's screens that take the watch folder's first file take it.
+constexpr int kDaPasta = 800;
+// The recipient's CNPJ of nfe_5itens.txt (its E02 record).
+constexpr char kCnpjDestinatario[] = "11444777000161";
+constexpr char kImportando[] = " Importando as informações do arquivo !!! ";
 
 std::string Cliente(int numero) { return "cliente" + std::to_string(numero) + "@loja.com.br"; }
 
@@ -53,10 +64,39 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
     Configurar();
   }
 
-  // The settings as each start brings them back.
+  // The settings as each start brings them back: the company's NFS-e municipality chosen with
+  // the folder of its requests, and the watch folder's list on the window.
   void Configurar() {
     ConfigurarEmail();
     estado().setValue(C::S_NUMCOPIAS, 1);
+    estado().setChecked(C::R_NFSEPREFQUELMARINDA);
+    fs::create_directories(Pasta("NFSe/GERAXML"));
+    estado().setText(C::E_NFSePathGeraXML, Pasta("NFSe/GERAXML").string());
+    estado().setText(C::VETXT, entrada().string());
+    estado().setText(C::E_SINTEGRACONS, "http://www.sintegra.gov.br/");
+  }
+
+  // What the chain reads back from the window between its steps: its step lamps (a step acts
+  // when its lamp is 40 wide), the duplicate's mark (its document is not sent again), the start
+  // panel (hidden while the chain works, so no second document starts) and the automatic mode's
+  // switch (hidden while the chain works: the mode says whether its failures wait for a click).
+  std::vector<int> PainelDaCadeia() {
+    std::vector<int> painel;
+    for (C lampada : {C::OK_ASS, C::OK_XML, C::OK_VALIDOU, C::OK_TXRX, C::OK_TX, C::OK_DANFE,
+                      C::OK_EMAIL})
+      painel.push_back(estado().width(lampada));
+    painel.push_back(estado().visible(C::P_DUPLICOK));
+    painel.push_back(estado().visible(C::P_PROCNFE));
+    painel.push_back(estado().visible(C::B_AUT));
+    return painel;
+  }
+
+  // The ERP's next file dropped into the watch folder while the chain works.
+  void SoltarDaPasta() { SoltarPara(kDaPasta, Cliente(kDaPasta)); }
+  static std::string NomeDaPasta() { return "0000" + std::to_string(kDaPasta) + ".txt"; }
+  // An RPS of the NFS-e dropped the same way; its name sorts first.
+  void SoltarRps() {
+    fs::copy_file(TestDataDir() / "nfse" / "rps_000123.txt", entrada() / "0000799_RPS.txt");
   }
 
   // The operator's document issued whole, its mails sent; the server forgets them.
@@ -90,14 +130,56 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
     return false;
   }
 
-  // The operator's screens, each as the operator drives it, and what it did of its own.
+  // Whether a preview whose PDF is named with that text reached the printer.
+  bool Previsto(const std::string& nome) {
+    return std::any_of(impressora.jobs.begin(), impressora.jobs.end(), [&](const auto& j) {
+      return j.preview && j.previewJob.pdfName.find(nome) != std::string::npos;
+    });
+  }
+
+  // The operator's screens, each as the operator drives it, and what it did of its own; the
+  // number of the NF-e the operator's screens hold right after it (none: it loads no NF-e). The
+  // screens that take the watch folder's first file come first; the last ones leave the
+  // operator's own document in the operator's screens.
   struct Tela {
     const char* nome;
     std::function<void(DocumentoDaCadeia&)> abrir;
     std::function<bool(DocumentoDaCadeia&, std::size_t desde)> fez;
+    std::optional<int> doOperador = kDoOperador;
   };
   static std::vector<Tela> Telas() {
     return {
+        {"SINTEGRA",
+         [](DocumentoDaCadeia& t) {
+           t.SoltarDaPasta();
+           t.portas.clipboard.conteudo.clear();
+           t.programa->links.L_SINTEGRAClick();
+         },
+         [](DocumentoDaCadeia& t, std::size_t) {
+           return t.portas.clipboard.conteudo == kCnpjDestinatario;
+         },
+         kDaPasta},
+        {"editor: abrir, auditar, gravar e pré-visualizar, Fim",
+         [](DocumentoDaCadeia& t) {
+           t.SoltarDaPasta();
+           t.programa->editor.Image33Click();
+           t.programa->auditor.Image103Click();
+           t.programa->editor.Image99Click();
+           t.programa->editor.TabSheet12Show();
+         },
+         [](DocumentoDaCadeia& t, std::size_t) {
+           return !t.estado().visible(C::P_REESCREVER) &&
+                  std::count(t.mensagens().begin(), t.mensagens().end(),
+                             ResultadoAuditoria::kNadaEncontrado) == 1;
+         },
+         // The preview's import stops at the open editor, its document begun and empty.
+         0},
+        {"pré-visualização do RPS",
+         [](DocumentoDaCadeia& t) {
+           t.SoltarRps();
+           t.programa->ferramentasDocumento.Imag_previewClick();
+         },
+         [](DocumentoDaCadeia& t, std::size_t) { return t.Previsto("RPS"); }, std::nullopt},
         {"localizador", [](DocumentoDaCadeia& t) { t.Localizar(); },
          [](DocumentoDaCadeia& t, std::size_t) {
            return !t.estado().visible(C::L_INTERROG) &&
@@ -131,12 +213,7 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
            t.Localizar();
            t.programa->ferramentasDocumento.I_REIMPClick();
          },
-         [](DocumentoDaCadeia& t, std::size_t) {
-           for (const auto& j : t.impressora.jobs)
-             if (j.preview && j.previewJob.pdfName.find(t.chaveOperador_) != std::string::npos)
-               return true;
-           return false;
-         }},
+         [](DocumentoDaCadeia& t, std::size_t) { return t.Previsto(t.chaveOperador_); }},
         {"visualizador do mês",
          [](DocumentoDaCadeia& t) {
            t.estado().setText(C::C_VEMES, "05");
@@ -168,11 +245,24 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
     };
   }
 
+  static bool DoOperador(const std::string& nome) {
+    return nome.starts_with("0000800") || nome.starts_with("0000799");
+  }
+  // What the operator's screens left in the watch folder, as it was once they were done.
+  std::map<std::string, std::string> DaPasta() {
+    std::map<std::string, std::string> arquivos;
+    for (const std::string& nome : Arquivos(entrada()))
+      if (DoOperador(nome)) arquivos[nome] = ReadFile(entrada() / nome);
+    return arquivos;
+  }
+
   // What the chain did with its document of that number since the server's `desde`-th message:
-  // sent and filed once, printed once, mailed once to each of its own recipients with its own
-  // files, its road ended.
+  // sent and filed once, its input (`lido`: its bytes as dropped, empty when not known) filed
+  // under its own name and out of the watch folder, printed once, mailed once to each of its own
+  // recipients with its own files, its road ended.
   // A document issued in EPEC is filed without a batch send: its event goes instead.
-  void ConferirCadeia(int numero, int enviosAntes, std::size_t desde, int envios = 1) {
+  void ConferirCadeia(int numero, int enviosAntes, std::size_t desde, int envios = 1,
+                      const std::string& lido = {}) {
     const std::string chave = ChaveDoNumero(numero);
     ASSERT_EQ(chave.size(), 44u);
     EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
@@ -180,6 +270,13 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
     EXPECT_THAT(ReadFile(Nfe() / (chave + "-nfe.xml")),
                 HasSubstr("<nNF>" + std::to_string(numero) + "</nNF>"));
     EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+    const std::string nome = "0000" + std::to_string(numero) + ".txt";
+    EXPECT_FALSE(fs::exists(entrada() / nome)) << "its input is still in the watch folder";
+    if (!lido.empty()) {
+      const fs::path arquivada = Pasta("TXT/P2024_05") / nome;
+      EXPECT_TRUE(fs::exists(arquivada) && ReadFile(arquivada) == lido)
+          << "its input is not filed with its own bytes";
+    }
 
     int impressas = 0;
     for (const auto& j : impressora.jobs) impressas += !j.preview && j.job.title == chave;
@@ -197,7 +294,9 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
         continue;
       }
       destinos.push_back(r.rcptTo);
-      EXPECT_THAT(m.body, Not(HasSubstr(chaveOperador_))) << m.subject;
+      if (!chaveOperador_.empty()) {
+        EXPECT_THAT(m.body, Not(HasSubstr(chaveOperador_))) << m.subject;
+      }
       if (r.rcptTo == std::vector<std::string>{Cliente(numero)}) {
         EXPECT_THAT(m.body, HasSubstr("Nota Fiscal: " + std::to_string(numero) + "\n"));
         EXPECT_THAT(m.body, HasSubstr(chave));
@@ -214,11 +313,42 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
                                       ElementsAre(kContador)));
   }
 
-  // The operator's screens left their own document where the operator put it.
-  void ConferirOperador() {
+  // The operator's screens hold that document.
+  void ConferirComponente(int numero) {
     TNotasFiscais& notas = programa->core.zelt.NotasFiscais();
     ASSERT_EQ(notas.Count(), 1u);
-    EXPECT_EQ(notas.Items(0).NFe().Ide.nNF, kDoOperador);
+    EXPECT_EQ(notas.Items(0).NFe().Ide.nNF, numero);
+  }
+
+  // Each screen opened in turn where the chain stands, as the operator drives it: none changes
+  // what the chain reads back from the window, and each leaves its own document in the
+  // operator's screens. The server's count of messages as each began.
+  std::vector<std::size_t> AbrirTelas(const std::vector<Tela>& telas) {
+    std::vector<std::size_t> desde;
+    for (const Tela& tela : telas) {
+      SCOPED_TRACE(tela.nome);
+      desde.push_back(smtp_->Messages().size());
+      const std::vector<int> painel = PainelDaCadeia();
+      tela.abrir(*this);
+      EXPECT_EQ(PainelDaCadeia(), painel) << "the operator's screen changed the chain's panel";
+      if (tela.doOperador) ConferirComponente(*tela.doOperador);
+    }
+    return desde;
+  }
+
+  // Once the chain went on: each screen did its own work; the operator's screens kept their own
+  // document, and the files the operator worked on in the watch folder are as the operator left
+  // them (`daPasta`): none filed, none taken out.
+  void ConferirOperador(const std::vector<Tela>& telas, const std::vector<std::size_t>& desde,
+                        const std::map<std::string, std::string>& daPasta) {
+    ASSERT_EQ(desde.size(), telas.size());
+    for (std::size_t i = 0; i < telas.size(); ++i)
+      EXPECT_TRUE(telas[i].fez(*this, desde[i]))
+          << telas[i].nome << ": the operator's screen did not do its own work";
+    ConferirComponente(kDoOperador);
+    EXPECT_TRUE(DaPasta() == daPasta) << "the operator's file in the watch folder was touched";
+    for (const std::string& arquivado : Arquivos(Pasta("TXT/P2024_05")))
+      EXPECT_FALSE(DoOperador(arquivado)) << arquivado << " was filed";
   }
 
   std::string chaveOperador_;
@@ -241,18 +371,19 @@ class DocumentoDaCadeiaPonto : public DocumentoDaCadeia,
 TEST_P(DocumentoDaCadeiaPonto, EachScreenLeavesTheChainsDocumentItsOwn) {
   const Ponto ponto = GetParam().ponto;
   EmitirDoOperador();
-  int numero = kDaCadeia;
-  for (const Tela& tela : Telas()) {
-    SCOPED_TRACE(tela.nome);
-    impressora.jobs.clear();
-    const std::size_t desde = smtp_->Messages().size();
-    const int enviosAntes = Envios();
-
+  // One emission of the chain's: every screen opened where the point asks.
+  const std::vector<Tela> telas = Telas();
+  const std::size_t desdeCadeia = smtp_->Messages().size();
+  const int enviosAntes = Envios();
+  {
     bool aberta = false;
+    std::vector<std::size_t> desde;
+    std::map<std::string, std::string> daPasta;
     const std::function<void()> abrir = [&] {
       if (aberta) return;
       aberta = true;
-      tela.abrir(*this);
+      desde = AbrirTelas(telas);
+      daPasta = DaPasta();
     };
     // The printer, held while the copy is drawn where the point asks for it; let go at once when
     // the operator's screen itself waits for it (a preview waits for the print in flight).
@@ -296,7 +427,8 @@ TEST_P(DocumentoDaCadeiaPonto, EachScreenLeavesTheChainsDocumentItsOwn) {
       estado().setChecked(C::R_NORMAL, false);
       estado().setChecked(C::R_EPEC);
     }
-    SoltarPara(numero, Cliente(numero));
+    SoltarPara(kDaCadeia, Cliente(kDaCadeia));
+    const std::string lido = ReadFile(entrada() / ("0000" + std::to_string(kDaCadeia) + ".txt"));
     programa->emissao.cadeia.I_EMITEClick();
     if (ponto == Ponto::NaCaixaDoEpec) {
       // The contingency's justification confirmed on the event panel.
@@ -344,10 +476,10 @@ TEST_P(DocumentoDaCadeiaPonto, EachScreenLeavesTheChainsDocumentItsOwn) {
     estado().setChecked(C::C_PREVIEW, false);
     estado().setChecked(C::R_EPEC, false);
     estado().setChecked(C::R_NORMAL);
-    EXPECT_TRUE(aberta);
-    EXPECT_TRUE(tela.fez(*this, desde)) << "the operator's screen did not do its own work";
-    ConferirCadeia(numero++, enviosAntes, desde, ponto == Ponto::NaCaixaDoEpec ? 0 : 1);
-    ConferirOperador();
+    ASSERT_TRUE(aberta);
+    ConferirCadeia(kDaCadeia, enviosAntes, desdeCadeia, ponto == Ponto::NaCaixaDoEpec ? 0 : 1,
+                   lido);
+    ConferirOperador(telas, desde, daPasta);
   }
 }
 
@@ -363,40 +495,110 @@ INSTANTIATE_TEST_SUITE_P(Passos, DocumentoDaCadeiaPonto,
                            return std::string(i.param.nome);
                          });
 
+// The ERP drops its next file while the chain waits to send its document, and the operator looks
+// the new file up on the SINTEGRA page: the chain files and takes out its own input, and the new
+// file, left as it was, is the next one the operator sends.
+TEST_F(DocumentoDaCadeia, TheOperatorsLookAtTheNextFileLeavesItToItsOwnEmission) {
+  SoltarPara(801, Cliente(801));
+  const std::string lido801 = ReadFile(entrada() / "0000801.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  Rodar([&] { return estado().timerOn(T::T_VALIDOU); });
+  ASSERT_TRUE(estado().timerOn(T::T_VALIDOU));
+  SoltarDaPasta();
+  const std::string lido800 = ReadFile(entrada() / NomeDaPasta());
+  programa->links.L_SINTEGRAClick();
+  ASSERT_EQ(portas.clipboard.conteudo, kCnpjDestinatario);
+  RodarCadeia();
+  ConferirCadeia(801, 0, 0, 1, lido801);
+  EXPECT_EQ(ReadFile(entrada() / NomeDaPasta()), lido800);
+
+  const std::size_t desde = smtp_->Messages().size();
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  ConferirCadeia(kDaPasta, 1, desde, 1, lido800);
+}
+
+// The chain's import audits its file first and lets the window handle its events after it; the
+// operator's look at the next file on the SINTEGRA page then waits, told why, and the chain sends
+// what its own file holds.
+TEST_F(DocumentoDaCadeia, TheOperatorsLookDuringTheChainsImportWaitsForIt) {
+  estado().setChecked(C::C_PREVIA);
+  SoltarPara(801, Cliente(801));
+  const std::string lido801 = ReadFile(entrada() / "0000801.txt");
+  // The ERP drops its next file, and the operator clicks, the second time the import lets the
+  // window handle its events: its own file read and audited.
+  int bombeadas = 0;
+  portas.waiter.aoBombear = [&] {
+    if (estado().text(C::G_STATUS) != kImportando || ++bombeadas != 2) return;
+    SoltarDaPasta();
+    programa->links.L_SINTEGRAClick();
+  };
+  programa->emissao.cadeia.I_EMITEClick();
+  portas.waiter.aoBombear = nullptr;
+  EXPECT_THAT(mensagens(),
+              ElementsAre("Aguarde o fim da importação do arquivo 0000801.txt e tente de novo."));
+  RodarCadeia();
+  ConferirCadeia(801, 0, 0, 1, lido801);
+  EXPECT_TRUE(fs::exists(entrada() / NomeDaPasta()));
+}
+
+// An emission in EPEC waits for its justification on the event panel; meanwhile the operator
+// looks at a file the ERP wrote wrong on the SINTEGRA page, whose import fails and leaves the
+// preview flag checked. The justification confirmed, the chain's import is its own emission, not
+// a preview.
+TEST_F(DocumentoDaCadeia, TheChainsImportAfterTheOperatorsFailedLookIsItsEmission) {
+  estado().setChecked(C::R_NORMAL, false);
+  estado().setChecked(C::R_EPEC);
+  SoltarPara(801, Cliente(801));
+  const std::string lido801 = ReadFile(entrada() / "0000801.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  ASSERT_TRUE(estado().visible(C::P_OUTROS));
+
+  // Two documents in one file: refused before anything is imported.
+  SoltarLinhas({"NOTAFISCAL|1|", "A|4.00|NFe|", "B|35|00000000|VENDA", "B|35|00000001|VENDA"},
+               NomeDaPasta());
+  programa->links.L_SINTEGRAClick();
+  ASSERT_TRUE(estado().checked(C::C_GXML));
+
+  estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
+  estado().setVisible(C::P_OUTROS, false);
+  programa->emissao.importacao.importarEntrada();
+  RodarCadeia();
+  ConferirCadeia(801, 0, 0, 0, lido801);
+  EXPECT_TRUE(fs::exists(entrada() / NomeDaPasta()));
+}
+
 // A start that finishes the chain's document, owed from a day without a printer and with the mail
 // server refusing: whatever the operator opens between its steps, the start prints and mails
 // that document, and only it.
 TEST_F(DocumentoDaCadeia, EachScreenDuringAStartLeavesTheOwedDocumentItsOwn) {
   EmitirDoOperador();
-  int numero = kDaCadeia;
-  for (const Tela& tela : Telas()) {
-    SCOPED_TRACE(tela.nome);
-    // No printer and a mail port that is no number, in automatic mode: all of it owed.
-    impressora.falha = "Nenhuma impressora instalada.";
-    estado().setText(C::E_PORTA, "58 7");
-    programa->emissao.cadeia.B_AUTClick();
-    SoltarPara(numero, Cliente(numero));
-    Rodar([&] { return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada(); });
-    programa->emissao.cadeia.B_AUTClick();
-    const std::string chave = ChaveDoNumero(numero);
-    ASSERT_EQ(chave.size(), 44u);
-    ASSERT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(testing::StartsWith(chave)));
-    const int enviosAntes = Envios() - 1;
+  // No printer and a mail port that is no number, in automatic mode: all of it owed.
+  impressora.falha = "Nenhuma impressora instalada.";
+  estado().setText(C::E_PORTA, "58 7");
+  programa->emissao.cadeia.B_AUTClick();
+  SoltarPara(kDaCadeia, Cliente(kDaCadeia));
+  Rodar([&] { return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada(); });
+  programa->emissao.cadeia.B_AUTClick();
+  const std::string chave = ChaveDoNumero(kDaCadeia);
+  ASSERT_EQ(chave.size(), 44u);
+  ASSERT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(testing::StartsWith(chave)));
+  const int enviosAntes = Envios() - 1;
 
-    Reiniciar();
-    Configurar();
-    impressora.falha.clear();
-    impressora.jobs.clear();
-    const std::size_t desde = smtp_->Messages().size();
-    portas.dialogs.mensagens.clear();
-    programa->emissao.aoAbrirPainel();
-    Rodar([&] { return estado().timerOn(T::T_TX) || estado().timerOn(T::T_DANFE); });
-    tela.abrir(*this);
-    RodarCadeia();
-    EXPECT_TRUE(tela.fez(*this, desde)) << "the operator's screen did not do its own work";
-    ConferirCadeia(numero++, enviosAntes, desde);
-    ConferirOperador();
-  }
+  Reiniciar();
+  Configurar();
+  impressora.falha.clear();
+  impressora.jobs.clear();
+  const std::size_t desdeCadeia = smtp_->Messages().size();
+  portas.dialogs.mensagens.clear();
+  programa->emissao.aoAbrirPainel();
+  Rodar([&] { return estado().timerOn(T::T_TX) || estado().timerOn(T::T_DANFE); });
+  const std::vector<Tela> telas = Telas();
+  const std::vector<std::size_t> desde = AbrirTelas(telas);
+  const auto daPasta = DaPasta();
+  RodarCadeia();
+  ConferirCadeia(kDaCadeia, enviosAntes, desdeCadeia);
+  ConferirOperador(telas, desde, daPasta);
 }
 
 }  // namespace

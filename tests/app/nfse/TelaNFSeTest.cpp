@@ -182,6 +182,28 @@ TEST_F(TelaNFSeTest, AnAcceptedRpsFromTheWatchFolderIsFiledPrintedAndMailed) {
   for (const std::string& l : portas.log.linhas) EXPECT_THAT(l, Not(HasSubstr(rps::kToken)));
 }
 
+// The operator's preview of the next RPS while one is on its way waits for it, told why: the
+// form the sent one's printout and mails read stays its own.
+TEST_F(TelaNFSeTest, ThePreviewDuringAnEmissionWaitsForIt) {
+  fs::copy_file(rps, entrada() / "rps_000124.txt");
+  estado().setText(C::VETXT, entrada().string());
+  bool clicado = false;
+  portas.waiter.aoBombear = [&] {
+    if (clicado || estado().text(C::G_STATUS) != " Status da NFE: Enviando Email ... ") return;
+    clicado = true;
+    programa->ferramentasDocumento.Imag_previewClick();
+  };
+  Emitir();
+  portas.waiter.aoBombear = nullptr;
+  ASSERT_TRUE(clicado);
+  EXPECT_THAT(mensagens(),
+              ElementsAre("Aguarde o fim do envio do R.P.S. rps_000123.txt e tente de novo."));
+  for (const auto& j : impressora.jobs) EXPECT_FALSE(j.preview);
+  EXPECT_EQ(programa->nfse.campos().FR_AUTENTICACAO1, rps::kAgrupada);
+  EXPECT_EQ(smtp->Messages().size(), 3u);
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("rps_000124.txt"));
+}
+
 TEST_F(TelaNFSeTest, ARefusalOrAFailedExchangeLeavesTheRpsQueued) {
   struct Caso {
     const char* nome;
