@@ -5,6 +5,7 @@
 #include "app/startup/Boletim.h"
 #include "app/startup/LeituraBoletim.h"
 #include "model/TextFile.h"
+#include "platform/EThread.h"
 
 namespace jox {
 
@@ -15,8 +16,8 @@ using C = Controle;
 }  // namespace
 
 Letreiro::~Letreiro() {
+  // The fetch is bounded, and stops at once once told: the worker then ends.
   if (busca_) busca_->parar = true;
-  if (thread_.joinable()) thread_.join();
 }
 
 void Letreiro::T_ATUMENSTimer() {
@@ -35,30 +36,37 @@ void Letreiro::T_ATUMENSTimer() {
 
 void Letreiro::iniciarBusca() {
   texto_.clear();
-  busca_ = std::make_shared<Busca>();
-  busca_->endereco = Boletim::endereco(ctx_.estado);
+  const std::shared_ptr<Busca> busca = std::make_shared<Busca>();
+  busca->endereco = Boletim::endereco(ctx_.estado);
   HttpGetRequest pedido;
-  pedido.url = busca_->endereco;
+  pedido.url = busca->endereco;
   pedido.timeout = std::min<std::chrono::milliseconds>(rede_.config.tempoLimite, kLimiteBusca);
   pedido.maxDuration = kLimiteBusca;
   // The thread owns its share of the state: the window may stop waiting for it at any time.
-  pedido.keepGoing = [busca = busca_] { return !busca->parar.load(); };
-  thread_ = std::thread([rede = rede_, pedido = std::move(pedido), busca = busca_] {
-    try {
-      const HttpResponse r = rede.get(pedido);
-      if (r.status >= 200 && r.status <= 299)
-        busca->texto = r.body;
-      else
-        busca->falha = "HTTP " + std::to_string(r.status);
-    } catch (const HttpError& e) {
-      busca->falha = e.what();
-    }
-    busca->feita = true;
-  });
+  pedido.keepGoing = [busca] { return !busca->parar.load(); };
+  try {
+    trabalhador_.Post([rede = rede_, pedido = std::move(pedido), busca] {
+      try {
+        const HttpResponse r = rede.get(pedido);
+        if (r.status >= 200 && r.status <= 299)
+          busca->texto = r.body;
+        else
+          busca->falha = "HTTP " + std::to_string(r.status);
+      } catch (const std::exception& e) {
+        // A job of the worker never throws: whatever failed is the fetch's failure.
+        busca->falha = e.what();
+      }
+      busca->feita = true;
+    });
+  } catch (const EThread& e) {
+    // No thread, no fetch: the message stays and the next one is due as after a failed fetch.
+    ctx_.portas.log.linha("mensagem do fabricante: " + std::string(e.what()));
+    return;
+  }
+  busca_ = busca;
 }
 
 void Letreiro::colherBusca() {
-  thread_.join();
   const std::shared_ptr<Busca> busca = std::move(busca_);
   busca_.reset();
   if (busca->texto) {

@@ -5,10 +5,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "app/core/AppContext.h"
 #include "app/startup/AcessoRede.h"
+#include "platform/WorkerThread.h"
 
 namespace jox {
 
@@ -52,7 +52,8 @@ class Letreiro {
   AcessoRede& rede_;
   std::string texto_;
   std::shared_ptr<Busca> busca_;
-  std::thread thread_;
+  // Last: it ends before what its fetch hands back.
+  WorkerThread trabalhador_;
 };
 
 }  // namespace jox

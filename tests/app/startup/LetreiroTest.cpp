@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "support/TestSockets.h"
+#include "tests/support/threads/ThreadRecusada.h"
 #include "tests/app/startup/PartidaFixture.h"
 
 namespace jox {
@@ -97,6 +98,27 @@ TEST_F(LetreiroTest, AFailedFetchLeavesTheMessageAndTheTickerGoesOn) {
   estado().setText(C::E_DOWNOK, "S");
   partida.letreiro.T_ATUMENSTimer();
   EXPECT_EQ(estado().text(C::L_MENSJOX), "Bom dia");
+}
+
+// A fetch whose thread the system refuses (a limit of threads or memory) leaves nothing waiting:
+// logged once, the message kept, and the next fetch is due as after any failed one.
+TEST_F(LetreiroTest, AFetchWhoseThreadIsRefusedLeavesNothingWaitingAndTheNextOneGoes) {
+  estado().setText(C::L_MENSJOX, "Bom dia");
+  rede.fabricante.Serve(RedeDeTeste::kPrimario, "JOX_MNT|N|\r\nJOX_MS|Boa tarde|\r\n");
+  {
+    const test::ThreadRecusada recusada;
+    for (int i = 0; i <= Letreiro::kTicksEntreBuscas; ++i) partida.letreiro.T_ATUMENSTimer();
+    EXPECT_EQ(recusada.recusas(), 1);
+  }
+  EXPECT_FALSE(partida.letreiro.buscando());
+  EXPECT_TRUE(registradoUmaVez(
+      "mensagem do fabricante: O sistema não deixou o aplicativo iniciar uma tarefa em segundo "
+      "plano ("));
+  EXPECT_EQ(estado().text(C::L_MENSJOX), "Bom dia");
+  ateABusca();
+  EXPECT_EQ(rede.fabricante.Count(RedeDeTeste::kPrimario), 1);
+  EXPECT_EQ(estado().text(C::L_MENSJOX), "Boa tarde");
+  EXPECT_TRUE(mensagens().empty());
 }
 
 // A line that sends a byte now and then: every tick returns at once while the fetch runs beside,
