@@ -11,6 +11,7 @@ import email.utils
 import json
 import os
 import pathlib
+import shutil
 import signal
 import smtplib
 import socket
@@ -50,8 +51,14 @@ class Ferramenta:
             self.saida.append(linha)
 
     def esperar_linha(self, comeco):
-        esperar(lambda: any(l.startswith(comeco) for l in self.saida),
+        # A tool that ended has nothing more to say: what it said is the failure's cause.
+        esperar(lambda: any(l.startswith(comeco) for l in self.saida) or
+                self.processo.poll() is not None,
                 f"a line starting {comeco!r} from the tool")
+        if not any(l.startswith(comeco) for l in self.saida):
+            self.leitor.join()
+            raise AssertionError(f"the tool ended ({self.processo.returncode}) before a line "
+                                 f"starting {comeco!r}: {''.join(self.saida)}")
 
     def terminar(self):
         self.processo.send_signal(signal.SIGTERM)
@@ -79,10 +86,21 @@ def main():
 
     with tempfile.TemporaryDirectory() as temporaria:
         pasta = pathlib.Path(temporaria) / "dia"
-        fabricante, daytime = porta_livre(), porta_livre()
-        ferramenta = Ferramenta(programa, pasta, fabricante, daytime)
+        # The two fixed ports are free when chosen, but another test's server may take one
+        # before the tool binds it: the tool then ends at once, and new ports are chosen.
+        for tentativa in range(5):
+            fabricante, daytime = porta_livre(), porta_livre()
+            ferramenta = Ferramenta(programa, pasta, fabricante, daytime)
+            try:
+                ferramenta.esperar_linha("Record:")
+                break
+            except AssertionError:
+                if (ferramenta.processo.poll() is None or tentativa == 4 or
+                        "Address already in use" not in "".join(ferramenta.saida)):
+                    ferramenta.terminar()
+                    raise
+                shutil.rmtree(pasta, ignore_errors=True)
         try:
-            ferramenta.esperar_linha("Record:")
             trabalho = pasta / "trabalho"
             servidores = pasta / "servidores"
 
