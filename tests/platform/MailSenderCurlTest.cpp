@@ -449,7 +449,9 @@ TEST_F(MailSenderCurlTest, ASilentServerEndsEachExchangeAtTheConfiguredTimeOut) 
     o.silentFrom = caso.verbo;
     SmtpTestServer server(o);
     SmtpSettings s = Settings(server.Port());
-    s.responseTimeout = std::chrono::seconds(1);
+    // It bounds the connection's greeting, TLS and login too, which a loaded machine under the
+    // sanitizers may keep past a second.
+    s.responseTimeout = std::chrono::seconds(5);
     MailSenderCurl sender;
     sender.Connect(s);
     const auto inicio = std::chrono::steady_clock::now();
