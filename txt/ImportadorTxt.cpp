@@ -427,7 +427,9 @@ void ImportadorTxt::ImpTxtNFeNFCe(const std::filesystem::path& arquivo,
     Chamar(etapas.auditarAntes);
     ouvinte_.processarMensagens();
   }
-  if (ouvinte_.editorAberto()) {
+  // An open editor (the audit found a fault, or the operator is correcting the file) holds the
+  // emission back; not the preview its own save-and-preview asks for.
+  if (!contexto.previa && ouvinte_.editorAberto()) {
     ouvinte_.reiniciarLampadas();
     ouvinte_.mostrarProcNFe();
     return;

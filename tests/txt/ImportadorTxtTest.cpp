@@ -16,8 +16,10 @@
 namespace jox {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 constexpr char kImportando[] = " Importando as informações do arquivo !!! ";
 constexpr char kAssinando[] = " Status da NFE: Assinando ... ";
@@ -655,6 +657,17 @@ TEST_F(ImportadorTxtTest, AnOpenEditorStopsTheImportBeforeAnyRecord) {
   EXPECT_THAT(janela_.eventos, ElementsAre("lampadas", "P_PROCNFE"));
   EXPECT_EQ(NFe().Ide.nNF, 0);
   EXPECT_EQ(variaveis_.SuprimirPrevia, "S");
+}
+
+// The editor's save-and-preview asks for its preview with the editor open: the open editor
+// stops an emission, not the operator's look at the file he just saved.
+TEST_F(ImportadorTxtTest, AnOpenEditorLetsItsOwnPreviewThrough) {
+  janela_.editor = true;
+  contexto_.previa = true;
+  Importar(Partes());
+  EXPECT_THAT(etapas_, ElementsAre("previaDanfe"));
+  EXPECT_THAT(janela_.eventos, Not(Contains("lampadas")));
+  EXPECT_EQ(NFe().Emit.xNome, "EMPRESA TESTE LTDA");
 }
 
 TEST_F(ImportadorTxtTest, PreviewShowsTheDanfeAndSignsNothing) {

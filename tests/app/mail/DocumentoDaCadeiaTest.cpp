@@ -27,6 +27,7 @@
 #include "support/MailInspector.h"
 #include "txt/Auditor.h"
 #include "support/SimuladorEventos.h"
+#include "tests/fixtures/FormularioDeTeste.h"
 #include "tests/fixtures/app/EmissaoComEmailFixture.h"
 
 namespace jox::test {
@@ -137,6 +138,15 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
     });
   }
 
+  // Whether a preview of the NF-e of that number, as its DANFE writes it, reached the printer.
+  bool PrevistoComNumero(int numero) {
+    const std::string n = std::to_string(numero);
+    const std::string escrito = std::string(9 - n.size(), '0') + n;
+    return std::any_of(impressora.jobs.begin(), impressora.jobs.end(), [&](const auto& j) {
+      return j.preview && FormularioDeTeste::Texto(j).find(escrito) != std::string::npos;
+    });
+  }
+
   // The operator's screens, each as the operator drives it, and what it did of its own; the
   // number of the NF-e the operator's screens hold right after it (none: it loads no NF-e). The
   // screens that take the watch folder's first file come first; the last ones leave the
@@ -170,10 +180,11 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
          [](DocumentoDaCadeia& t, std::size_t) {
            return !t.estado().visible(C::P_REESCREVER) &&
                   std::count(t.mensagens().begin(), t.mensagens().end(),
-                             ResultadoAuditoria::kNadaEncontrado) == 1;
+                             ResultadoAuditoria::kNadaEncontrado) == 1 &&
+                  t.PrevistoComNumero(kDaPasta);
          },
-         // The preview's import stops at the open editor, its document begun and empty.
-         0},
+         // The preview's document: the file it saved.
+         kDaPasta},
         {"pré-visualização do RPS",
          [](DocumentoDaCadeia& t) {
            t.SoltarRps();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/core/DocumentSession.h"
+#include "app/core/JanelaImportacao.h"
 #include "app/pipeline/MarcasPendentes.h"
 #include "component/services/TNFeConsulta.h"
 #include "model/TextFile.h"
@@ -384,6 +385,35 @@ TEST_F(ReimpressaoDevida, TheNoticeOfAPrintThePrinterRefusedEndsWhenTheOperatorP
     EXPECT_EQ(Impressos(chave), depois);
     EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
   }
+}
+
+// The record editor's "Pré visualizar o DANFE": the DANFE of the file as just saved, the editor
+// still open on it, the file still queued.
+TEST_F(FerramentasDocumentoTest, TheEditorsSaveAndPreviewShowsTheFileAsSaved) {
+  const fs::path txt = Soltar(Fixture("nfe_3itens.txt"), "0000125.txt");
+  EditorTxt& editor = programa->editor;
+  editor.Image33Click();
+  editor.BitBtn9Click();  // "Inf. Destinatário"
+  ASSERT_EQ(estado().text(C::RE_TAB01), "E");
+  estado().setText(C::RE_TAB02, "CLIENTE CORRIGIDO LTDA");
+  editor.sairCaixa(2);
+
+  editor.Image99Click();
+  ASSERT_EQ(impressora.jobs.size(), 1u);
+  EXPECT_TRUE(impressora.jobs[0].preview);
+  EXPECT_THAT(Texto(impressora.jobs[0]), HasSubstr("CLIENTE CORRIGIDO LTDA"));
+  EXPECT_THAT(Texto(impressora.jobs[0]), HasSubstr("000000125"));
+  EXPECT_THAT(mensagens(), IsEmpty());
+  EXPECT_NE(estado().text(C::G_STATUS), JanelaImportacao::kImportacaoFalhou);
+  EXPECT_TRUE(estado().visible(C::P_REESCREVER));
+  EXPECT_FALSE(estado().checked(C::C_GXML));
+  EXPECT_TRUE(fs::exists(txt));
+
+  // The editor goes on where it was; its "Fim" saves the same text.
+  editor.TabSheet12Show();
+  EXPECT_FALSE(estado().visible(C::P_REESCREVER));
+  EXPECT_THAT(Windows1252ToUtf8(test::ReadFile(txt)), HasSubstr("\nE|CLIENTE CORRIGIDO LTDA|"));
+  EXPECT_EQ(SplitTextLines(Windows1252ToUtf8(test::ReadFile(txt))).size(), Fixture("nfe_3itens.txt").size());
 }
 
 TEST_F(FerramentasDocumentoTest, WithoutALocatedDocumentOrWithAnRpsEachToolRefuses) {
