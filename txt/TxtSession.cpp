@@ -5,13 +5,26 @@
 #include <utility>
 
 #include "model/TextUtils.h"
+#include "platform/EFile.h"
 
 namespace jox {
 
 TxtSession::TxtSession(std::function<bool()> trocarEComercial)
     : memo_(std::move(trocarEComercial), kMaxCaracteresLinhaTxt) {}
 
+TxtSession::Reserva::Reserva(TxtSession& sessao, std::filesystem::path arquivo)
+    : sessao_(sessao), antes_(std::exchange(sessao.reservada_, std::move(arquivo))) {}
+
+TxtSession::Reserva::~Reserva() { sessao_.reservada_ = std::move(antes_); }
+
+std::string TxtSession::Aguarde(const std::filesystem::path& reservada) {
+  return "Aguarde o fim da importação do arquivo " + reservada.filename().string() +
+         " e tente de novo.";
+}
+
 void TxtSession::carregar(std::filesystem::path caminho) {
+  // The import's own file again leaves its lines as they are on disk, which is what it reads.
+  if (reservada_ && caminho != *reservada_) throw EFile(Aguarde(*reservada_));
   caminho_ = std::move(caminho);
   // The buffer is empty while the file is read (a failure leaves it so); its line strings are
   // kept aside and written over by the new lines.

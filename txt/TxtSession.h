@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "model/TextFile.h"
 #include "txt/LineSplitter.h"
@@ -22,8 +23,27 @@ class TxtSession {
   const std::filesystem::path& caminho() const { return caminho_; }
 
   // Takes that file as the session's, empties the buffer and loads the file, never through a
-  // link nor from anything but a regular file of at most kMaxBytes; EFile when it cannot be read.
+  // link nor from anything but a regular file of at most kMaxBytes; EFile when it cannot be read,
+  // and, while an emission's import holds the session, when it is another file (told to wait).
   void carregar(std::filesystem::path caminho);
+
+  // Held by an emission's import for as long as it reads its file: the clicks its pauses let
+  // through may not read another file into the working text under it. Gives back what it found.
+  class Reserva {
+   public:
+    Reserva(TxtSession& sessao, std::filesystem::path arquivo);
+    ~Reserva();
+    Reserva(const Reserva&) = delete;
+    Reserva& operator=(const Reserva&) = delete;
+
+   private:
+    TxtSession& sessao_;
+    std::optional<std::filesystem::path> antes_;
+  };
+  // The file an emission's import holds the session for, if one does.
+  const std::optional<std::filesystem::path>& reservada() const { return reservada_; }
+  // What a look at another file is told while an import holds the session for that one.
+  static std::string Aguarde(const std::filesystem::path& reservada);
   // Whether the file is no longer as it was when it was loaded (written to, replaced, gone).
   bool mudou() const;
   // The most bytes a TXT of one document holds.
@@ -45,6 +65,7 @@ class TxtSession {
 
  private:
   std::filesystem::path caminho_;
+  std::optional<std::filesystem::path> reservada_;
   std::optional<FileStamp> carregado_;
   BufferLinhas memo_;
   TextEncoding codificacao_ = TextEncoding::Windows1252;

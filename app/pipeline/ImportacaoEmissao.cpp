@@ -2,14 +2,15 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 
 #include "app/core/AppCore.h"
 #include "app/core/DocumentSession.h"
 #include "app/pipeline/Arquivamento.h"
 #include "app/pipeline/CadeiaEmissao.h"
 #include "app/pipeline/PreExecucao.h"
-#include "model/ScopeGuard.h"
 #include "platform/FileBytes.h"
+#include "txt/TxtSession.h"
 
 namespace jox {
 
@@ -39,16 +40,14 @@ void ImportacaoEmissao::ImpTxtNFeNFCe(const std::filesystem::path& arquivo) {
   const bool daCadeia = core_.documento.emUso();
   if (!daCadeia && !core_.estado.checked(Controle::C_GXML))
     core_.documento.exigirCadeia("importação");
-  // One working text for every import: the operator's, while the chain's lets the window handle
-  // its events, would read its file in under the chain's records.
-  if (!daCadeia && !importandoDaCadeia_.empty()) {
-    core_.portas.dialogs.mensagem("Aguarde o fim da importação do arquivo " +
-                                  importandoDaCadeia_.filename().string() + " e tente de novo.");
+  // One working text for every import and for the editor: while the chain's import lets the
+  // window handle its events, nothing else reads a file into it under the chain's records.
+  if (!daCadeia && core_.txt.reservada()) {
+    core_.portas.dialogs.mensagem(TxtSession::Aguarde(*core_.txt.reservada()));
     return;
   }
-  std::filesystem::path antes = importandoDaCadeia_;
-  if (daCadeia) importandoDaCadeia_ = arquivo;
-  const ScopeExit fim([this, &antes]() noexcept { importandoDaCadeia_.swap(antes); });
+  std::optional<TxtSession::Reserva> reserva;
+  if (daCadeia) reserva.emplace(core_.txt, arquivo);
   cadeia_.definirEntrada(arquivo);
   ContextoImportacao contexto = JanelaImportacao::Contexto(core_.estado, core_.run);
   contexto.previa = !daCadeia;

@@ -40,8 +40,6 @@ class ImportacaoEmissao {
   JanelaImportacao janela_;
   PortasTxt portasTxt_;
   ImportadorTxt importador_;
-  // The file the chain's import is reading, while it runs.
-  std::filesystem::path importandoDaCadeia_;
 };
 
 }  // namespace jox

@@ -67,6 +67,36 @@ TEST(TxtSession, EachLoadHoldsItsOwnLinesAndAFailedOneNone) {
   EXPECT_EQ(sessao.memo().linhas(), longo);
 }
 
+// While an emission's import holds the session for its file, another file is refused with the
+// import's name and leaves the import's lines; the import's own file is read again; the hold
+// ends with its scope, giving back the one it found.
+TEST(TxtSession, AnImportsHoldRefusesAnotherFileUntilItEnds) {
+  test::TempDir dir;
+  test::WriteFile(dir / "0000809.txt", "NOTAFISCAL|1|\r\nB|809|\r\n");
+  test::WriteFile(dir / "0000800.txt", "NOTAFISCAL|1|\r\nB|800|\r\n");
+  const std::vector<std::string> daCadeia = {"NOTAFISCAL|1|", "B|809|"};
+  TxtSession sessao;
+  {
+    TxtSession::Reserva reserva(sessao, dir / "0000809.txt");
+    sessao.carregar(dir / "0000809.txt");
+    EXPECT_THAT([&] { sessao.carregar(dir / "0000800.txt"); },
+                ThrowsMessage<EFile>(
+                    "Aguarde o fim da importação do arquivo 0000809.txt e tente de novo."));
+    EXPECT_EQ(sessao.memo().linhas(), daCadeia);
+    EXPECT_EQ(sessao.caminho(), dir / "0000809.txt");
+    sessao.carregar(dir / "0000809.txt");
+    EXPECT_EQ(sessao.memo().linhas(), daCadeia);
+    {
+      TxtSession::Reserva dentro(sessao, dir / "0000800.txt");
+      EXPECT_THROW(sessao.carregar(dir / "0000809.txt"), EFile);
+    }
+    EXPECT_EQ(sessao.reservada(), dir / "0000809.txt");
+  }
+  EXPECT_FALSE(sessao.reservada());
+  sessao.carregar(dir / "0000800.txt");
+  EXPECT_EQ(sessao.memo().linhas(), (std::vector<std::string>{"NOTAFISCAL|1|", "B|800|"}));
+}
+
 // What was read is what is signed: a write after the load, or the name given to another file,
 // shows; the file as it was read does not.
 TEST(TxtSession, AFileChangedSinceItWasLoadedIsToldApart) {

@@ -529,28 +529,52 @@ TEST_F(DocumentoDaCadeia, TheOperatorsLookAtTheNextFileLeavesItToItsOwnEmission)
   ConferirCadeia(kDaPasta, 1, desde, 1, lido800);
 }
 
-// The chain's import audits its file first and lets the window handle its events after it; the
-// operator's look at the next file on the SINTEGRA page then waits, told why, and the chain sends
-// what its own file holds.
+// The chain's import audits its file first and lets the window handle its events after it. The
+// operator's clicks then on what reads the watch folder's next file into the working text (the
+// SINTEGRA page's look, the recipient's lookup, the record editor) wait, told why, and the chain
+// sends what its own file holds.
 TEST_F(DocumentoDaCadeia, TheOperatorsLookDuringTheChainsImportWaitsForIt) {
-  estado().setChecked(C::C_PREVIA);
-  SoltarPara(801, Cliente(801));
-  const std::string lido801 = ReadFile(entrada() / "0000801.txt");
-  // The ERP drops its next file, and the operator clicks, the second time the import lets the
-  // window handle its events: its own file read and audited.
-  int bombeadas = 0;
-  portas.waiter.aoBombear = [&] {
-    if (estado().text(C::G_STATUS) != kImportando || ++bombeadas != 2) return;
-    SoltarDaPasta();
-    programa->links.L_SINTEGRAClick();
+  struct Caso {
+    const char* nome;
+    std::function<void()> clicar;
+    std::vector<std::string> mensagens;
   };
-  programa->emissao.cadeia.I_EMITEClick();
-  portas.waiter.aoBombear = nullptr;
-  EXPECT_THAT(mensagens(),
-              ElementsAre("Aguarde o fim da importação do arquivo 0000801.txt e tente de novo."));
-  RodarCadeia();
-  ConferirCadeia(801, 0, 0, 1, lido801);
-  EXPECT_TRUE(fs::exists(entrada() / NomeDaPasta()));
+  const Caso casos[] = {
+      {"SINTEGRA", [this] { programa->links.L_SINTEGRAClick(); },
+       {"Aguarde o fim da importação do arquivo 0000801.txt e tente de novo."}},
+      {"Destinatário", [this] { programa->consultaDestinatario.Image115Click(); },
+       {"Aguarde o fim da importação do arquivo 0000802.txt e tente de novo."}},
+      {"Corrigir o TXT", [this] { programa->editor.Image33Click(); },
+       {"Aguarde o fim da importação do arquivo 0000803.txt e tente de novo."}},
+  };
+  estado().setChecked(C::C_PREVIA);
+  int numero = 801;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const std::size_t desde = smtp_->Messages().size();
+    const int enviosAntes = Envios();
+    SoltarPara(numero, Cliente(numero));
+    const std::string nome = "0000" + std::to_string(numero) + ".txt";
+    const std::string lido = ReadFile(entrada() / nome);
+    // The ERP drops its next file, and the operator clicks, the second time the import lets the
+    // window handle its events: its own file read and audited.
+    int bombeadas = 0;
+    portas.waiter.aoBombear = [&] {
+      if (estado().text(C::G_STATUS) != kImportando || ++bombeadas != 2) return;
+      SoltarDaPasta();
+      c.clicar();
+    };
+    portas.dialogs.mensagens.clear();
+    programa->emissao.cadeia.I_EMITEClick();
+    portas.waiter.aoBombear = nullptr;
+    ASSERT_EQ(bombeadas, 2);
+    EXPECT_EQ(mensagens(), c.mensagens);
+    RodarCadeia();
+    ConferirCadeia(numero, enviosAntes, desde, 1, lido);
+    EXPECT_TRUE(fs::exists(entrada() / NomeDaPasta()));
+    fs::remove(entrada() / NomeDaPasta());
+    ++numero;
+  }
 }
 
 // An emission in EPEC waits for its justification on the event panel; meanwhile the operator
