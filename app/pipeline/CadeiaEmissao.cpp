@@ -543,6 +543,9 @@ void CadeiaEmissao::reiniciarLampadas() {
 void CadeiaEmissao::M_ERROSDblClick() {
   AppState& estado = ctx_.estado;
   estado.setVisible(C::M_ERROS, false);
+  // The status line and the step lamps are the document's on its way: a lamp set back makes its
+  // step wait its whole count again.
+  if (doOperadorDuranteCadeia()) return;
   estado.setText(C::G_STATUS, kStatusAguardando);
   ctx_.portas.waiter.bombear();
   estado.setWidth(C::OK_ASS, 0);

@@ -52,6 +52,7 @@ constexpr int kDaPasta = 800;
 // The recipient's CNPJ of nfe_5itens.txt (its E02 record).
 constexpr char kCnpjDestinatario[] = "11444777000161";
 constexpr char kImportando[] = " Importando as informações do arquivo !!! ";
+constexpr char kDisponibilidade[] = "https://www.nfe.fazenda.gov.br/portal/disponibilidade.aspx";
 
 std::string Cliente(int numero) { return "cliente" + std::to_string(numero) + "@loja.com.br"; }
 
@@ -75,6 +76,7 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
     estado().setText(C::E_NFSePathGeraXML, Pasta("NFSe/GERAXML").string());
     estado().setText(C::VETXT, entrada().string());
     estado().setText(C::E_SINTEGRACONS, "http://www.sintegra.gov.br/");
+    estado().setText(C::E_SEFAZDISP1, kDisponibilidade);
   }
 
   // What the chain reads back from the window between its steps: its step lamps (a step acts
@@ -185,6 +187,20 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
          },
          // The preview's document: the file it saved.
          kDaPasta},
+        {"Destinatário",
+         [](DocumentoDaCadeia& t) {
+           t.SoltarDaPasta();
+           t.programa->consultaDestinatario.Image115Click();
+         },
+         // Its query reads the file into the working text before it asks SEFAZ, whose
+         // registry service this company has none of.
+         [](DocumentoDaCadeia& t, std::size_t) {
+           return t.programa->core.txt.caminho() == t.entrada() / NomeDaPasta() &&
+                  std::any_of(t.mensagens().begin(), t.mensagens().end(), [](const std::string& m) {
+                    return m.find("NfeConsultaCadastro") != std::string::npos;
+                  });
+         },
+         std::nullopt},
         {"pré-visualização do RPS",
          [](DocumentoDaCadeia& t) {
            t.SoltarRps();
@@ -253,6 +269,19 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
          [](DocumentoDaCadeia& t, std::size_t desde) {
            return t.EnviadoPeloOperador(Cliente(kDoOperador), desde);
          }},
+        {"disponibilidade da SEFAZ",
+         [](DocumentoDaCadeia& t) { t.programa->links.L_CONSDISPClick(); },
+         [](DocumentoDaCadeia& t, std::size_t) {
+           const std::vector<std::string>& abertos = t.portas.enderecos.enderecos;
+           return std::find(abertos.begin(), abertos.end(), kDisponibilidade) != abertos.end();
+         },
+         std::nullopt},
+        {"duplo clique nas mensagens",
+         [](DocumentoDaCadeia& t) {
+           t.programa->emissao.cadeia.M_ERROSDblClick();
+           t.mensagensFechadas_ = !t.estado().visible(C::M_ERROS);
+         },
+         [](DocumentoDaCadeia& t, std::size_t) { return t.mensagensFechadas_; }, std::nullopt},
     };
   }
 
@@ -363,6 +392,7 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
   }
 
   std::string chaveOperador_;
+  bool mensagensFechadas_ = false;
 };
 
 // Where in the chain's road the operator opens the screen: between its steps, while its copy is
