@@ -211,6 +211,20 @@ class CadeiaEmissao {
   // The current document's access key: infNFe's Id lower-cased without "nfe".
   std::string chaveDocumento() const;
 
+  // The document in the chain as its own set holds it, for what the operator's screens aim at
+  // it (an event on it waits for the end of its emission); none while no document is in the
+  // chain.
+  struct DocumentoEmEmissao {
+    int modelo = 55;
+    int serie = 0;
+    int numero = 0;
+    std::string chave;
+  };
+  std::optional<DocumentoEmEmissao> documentoEmEmissao();
+  // The files of the watch folder that carry that model, series and number (a TXT's B record,
+  // an NF-e XML's ide): documents queued to be issued.
+  std::vector<std::filesystem::path> naPasta(int modelo, int serie, int numero);
+
   // The input file of the document in the chain (the watch folder once it has left), which the
   // import, the marks and the filing act on; the window shows it. Each owner has its own: an
   // operator's preview import names the operator's file, never the one the chain files.
