@@ -1,5 +1,6 @@
 #include "app/operations/TelaEventos.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "app/core/AjustesDANFE.h"
@@ -19,6 +20,7 @@
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "platform/EFile.h"
+#include "reports/engine/ImpressoraEmSegundoPlano.h"
 
 namespace jox {
 
@@ -30,6 +32,10 @@ constexpr std::size_t kLimite = 255;
 constexpr std::size_t kMinimo = 15;
 
 std::string ComBarra(const std::filesystem::path& pasta) { return (pasta / "").string(); }
+
+constexpr char kAguardandoImpressora[] =
+    "A impressora está imprimindo o documento em emissão: aguarde, o evento é impresso em "
+    "seguida.";
 
 // The mails' notices with their boxes turned into lines of the log; the rest as the lamps show it.
 class AvisosNoLog : public IAvisosEmail {
@@ -156,6 +162,17 @@ bool TelaEventos::inutilizarDaPasta(const Alvo& alvo) {
     if (!ctx_.portas.dialogs.pergunta(pergunta)) return false;
   }
   return true;
+}
+
+void TelaEventos::aguardarImpressora() {
+  IFormulariosImpressos* formularios = ctx_.portas.formularios;
+  ImpressoraEmSegundoPlano* fundo = formularios ? formularios->emSegundoPlano() : nullptr;
+  // A start's walk finishes events once the chain is idle, with nobody there to see a box.
+  if (!fundo || retomando_ || !fundo->desenhando()) return;
+  if (!ctx_.portas.dialogs.aguardar(kAguardandoImpressora,
+                                    [fundo] { return !fundo->desenhando(); }))
+    throw std::runtime_error(
+        "a impressão ficou para depois enquanto a impressora imprimia o documento em emissão");
 }
 
 void TelaEventos::abrirCartaCorrecao() {
@@ -438,6 +455,7 @@ void TelaEventos::relatorio(const std::vector<std::string>& linhas) {
 void TelaEventos::vincularImpressaoEvento(int modelo, const std::filesystem::path& pastaPdf) {
   IFormulariosImpressos* formularios = ctx_.portas.formularios;
   if (!formularios) return;
+  aguardarImpressora();
   if (modelo == 65) {
     ctx_.danfce.MostraPreview = true;
     ctx_.danfce.PathPDF = ComBarra(pastaPdf);
@@ -474,6 +492,7 @@ void TelaEventos::vincularDanfeCancelado(int modelo, const std::filesystem::path
 void TelaEventos::vincularImpressaoInutilizacao(bool previa, const std::filesystem::path& pastaPdf) {
   IFormulariosImpressos* formularios = ctx_.portas.formularios;
   if (!formularios) return;
+  if (previa) aguardarImpressora();
   // The NF-e's form prints every inutilização, also after an NFC-e was printed.
   ctx_.danfe.MostraPreview = previa;
   ctx_.danfe.PathPDF = ComBarra(pastaPdf);

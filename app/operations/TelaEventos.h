@@ -88,6 +88,10 @@ class TelaEventos : private IOuvinteEventoDocumento, private IOuvinteInutilizaca
   // A number queued in the watch folder is voided only once the operator, asked naming each
   // file that carries it, says so; false when he did not.
   bool inutilizarDaPasta(const Alvo& alvo);
+  // The event's preview waits for a copy the printer's thread is drawing (the chain's) in a box
+  // whose loop keeps the window answering, never on the window's thread; the operator who gives
+  // up leaves the print owed (an exception the operation tells with what it still owes).
+  void aguardarImpressora();
 
   void mensagem(std::string_view texto) override;
   void relatorio(const std::vector<std::string>& linhas) override;

@@ -16,7 +16,7 @@ Programa::Programa(Portas portas, const std::filesystem::path& pastaTrabalho,
       partida(core, rede ? *rede : redeDoSistema_.acesso()),
       editor(core.ctx, emissao.cadeia),
       localizador(core, editor),
-      pesquisaXml(core.ctx),
+      pesquisaXml(core.ctx, emissao.cadeia),
       pacoteMensal(core.ctx) {
   // The preview of the next queued file and the editor's walk to the recipient are tools of
   // the main panel.

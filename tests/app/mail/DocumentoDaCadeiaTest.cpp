@@ -290,6 +290,15 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
            t.mensagensFechadas_ = !t.estado().visible(C::M_ERROS);
          },
          [](DocumentoDaCadeia& t, std::size_t) { return t.mensagensFechadas_; }, std::nullopt},
+        {"busca: abrir e fechar a tela",
+         [](DocumentoDaCadeia& t) {
+           const std::string status = t.estado().text(C::G_STATUS);
+           t.programa->pesquisaXml.Image20Click();
+           t.statusMantido_ =
+               t.estado().visible(C::P_PESQXML) && t.estado().text(C::G_STATUS) == status;
+           t.programa->pesquisaXml.Image47Click();
+         },
+         [](DocumentoDaCadeia& t, std::size_t) { return t.statusMantido_; }, std::nullopt},
     };
   }
 
@@ -401,6 +410,8 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
 
   std::string chaveOperador_;
   bool mensagensFechadas_ = false;
+  // The search screen opened with the chain's status line as it was.
+  bool statusMantido_ = false;
 };
 
 // Where in the chain's road the operator opens the screen: between its steps, while its copy is
@@ -894,6 +905,63 @@ TEST_F(EventoNaCadeia, AnInutilizacaoOfAQueuedNumberAsksNamingItsFile) {
     EXPECT_EQ(Pedidos(kInutilizacao), sim ? 1 : 0);
   }
   EXPECT_TRUE(fs::exists(entrada() / "0000802.txt"));
+}
+
+// While the chain's copy is drawn on the printer's thread, the operator cancels his own document:
+// the cancellation's preview waits for that copy in a box whose loop keeps the window answering,
+// never on the window's thread itself. Given up, the box leaves what SEFAZ registered owed, told;
+// the same cancellation sent again finishes from its mark once the copy is drawn, without going
+// to SEFAZ again; the chain ends as without it.
+TEST_F(EventoNaCadeia, AnEventsPrintWaitsForTheChainsCopyWithTheWindowAnswering) {
+  EmitirDoOperador();
+  const std::size_t desdeCadeia = smtp_->Messages().size();
+  const int enviosAntes = Envios();
+  std::optional<ImpressoraRetida> retida;
+  retida.emplace(impressora);
+  SoltarPara(kDaCadeia, Cliente(kDaCadeia));
+  const std::string lido = ReadFile(entrada() / ("0000" + std::to_string(kDaCadeia) + ".txt"));
+  programa->emissao.cadeia.I_EMITEClick();
+  ASSERT_TRUE(RodarAteImprimir());
+  retida->esperarDesenho();
+  ImpressoraEmSegundoPlano* fundo = formulariosReais->emSegundoPlano();
+  bool janelaParada = false;
+  fundo->aoAguardar = [&] {
+    janelaParada = true;
+    retida->liberar();
+  };
+  // The first box the operator gives up while the copy is drawn; inside the second the window
+  // answers, and the chain's copy ends meanwhile.
+  int caixas = 0;
+  portas.dialogs.aoAguardar = [&](std::string_view) {
+    if (++caixas == 1) return;
+    retida->liberar();
+    fundo->esperar();
+  };
+  Localizar();
+  Eventos().front().tentar(*this, kDoOperador);
+  EXPECT_EQ(Pedidos("/evento"), 1);
+  EXPECT_THAT(Arquivos(Pasta("EventosPendentes")), ElementsAre(testing::StartsWith("110111")));
+  EXPECT_TRUE(std::any_of(mensagens().begin(), mensagens().end(), [](const std::string& m) {
+    return m.find("o restante não pôde ser concluído: a impressão ficou para depois enquanto a "
+                  "impressora imprimia o documento em emissão.") != std::string::npos;
+  })) << testing::PrintToString(mensagens());
+
+  Eventos().front().tentar(*this, kDoOperador);
+  portas.dialogs.aoAguardar = nullptr;
+  fundo->aoAguardar = nullptr;
+  EXPECT_FALSE(janelaParada) << "the window's thread waited for the chain's copy";
+  const std::string espera =
+      "A impressora está imprimindo o documento em emissão: aguarde, o evento é impresso em "
+      "seguida.";
+  EXPECT_THAT(portas.dialogs.esperas, ElementsAre(espera, espera));
+  EXPECT_EQ(Pedidos("/evento"), 1);
+  EXPECT_THAT(Arquivos(Pasta("EventosPendentes")), IsEmpty());
+  // The chain's copy first, then the cancellation's preview.
+  ASSERT_GE(impressora.jobs.size(), 2u);
+  EXPECT_FALSE(impressora.jobs.front().preview);
+  EXPECT_TRUE(impressora.jobs.back().preview);
+  RodarCadeia();
+  ConferirCadeia(kDaCadeia, enviosAntes, desdeCadeia, 1, lido);
 }
 
 }  // namespace
