@@ -224,6 +224,15 @@ class CadeiaEmissao {
   // The files of the watch folder that carry that model, series and number (a TXT's B record,
   // an NF-e XML's ide): documents queued to be issued.
   std::vector<std::filesystem::path> naPasta(int modelo, int serie, int numero);
+  // Whether the document of the key was cancelled, as the program's records of its events tell
+  // (events/CancelamentoRegistrado.h): the one read whatever prints or mails a document makes
+  // first, so a cancelled one is never presented as authorised.
+  bool cancelado(const std::string& chave);
+  // The delivery mail of a cancelled document: not sent, its mark owing it no more, told on the
+  // panel and in the log, and the end's status line says so. False when it was not cancelled.
+  bool emailDeCancelado(const std::string& chave);
+  static constexpr char kStatusCancelada[] =
+      " Status da NFE: Processo encerrado; documento cancelado, email não enviado !!! ";
 
   // The input file of the document in the chain (the watch folder once it has left), which the
   // import, the marks and the filing act on; the window shows it. Each owner has its own: an
@@ -423,6 +432,8 @@ class CadeiaEmissao {
   bool naPartida_ = false;
   // The resumed printed form's step makes only the PDF.
   bool somentePdf_ = false;
+  // The key of the document whose mail was not sent for its cancellation, which its end tells.
+  std::string canceladaSemEmail_;
 };
 
 }  // namespace jox

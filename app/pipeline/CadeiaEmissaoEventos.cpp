@@ -1,8 +1,8 @@
 #include "app/pipeline/CadeiaEmissao.h"
 
 // The emission chain (CadeiaEmissao.h) as the events of a document meet it: the document it
-// holds, which an event waits for, and the numbers queued in the watch folder, which an
-// inutilização asks about.
+// holds, which an event waits for; the numbers queued in the watch folder, which an inutilização
+// asks about; and the cancellation a document's print and mail read first.
 
 #include <optional>
 #include <string>
@@ -12,8 +12,10 @@
 #include "app/core/DocumentSession.h"
 #include "app/pipeline/PastaEntrada.h"
 #include "component/TZeltNFe.h"
+#include "events/CancelamentoRegistrado.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "platform/EFile.h"
 #include "platform/FileBytes.h"
 #include "platform/ParseNumber.h"
 #include "txt/LayoutTxt.h"
@@ -25,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using C = Controle;
+using T = Temporizador;
 
 // No queued document of the layout is bigger; a bigger file is read no further.
 constexpr std::uintmax_t kMaxBytesNaFila = 16 * 1024 * 1024;
@@ -95,6 +98,44 @@ std::vector<fs::path> CadeiaEmissao::naPasta(int modelo, int serie, int numero) 
       arquivos.push_back(arquivo);
   }
   return arquivos;
+}
+
+bool CadeiaEmissao::cancelado(const std::string& chave) {
+  const fs::path trabalho = ctx_.estado.text(C::E_CAMINHOEXE);
+  return CancelamentoRegistrado(
+      trabalho,
+      MarcasEventos(trabalho / MarcasEventos::kPasta,
+                    [this](const fs::path& afastado, const std::string& motivo) {
+                      avisarAfastado(afastado, motivo);
+                    }),
+      chave);
+}
+
+bool CadeiaEmissao::emailDeCancelado(const std::string& chave) {
+  if (!cancelado(chave)) return false;
+  // Owed no more: the mark moves past the mail, with nothing of it left (a print it owes stays).
+  const MarcasPendentes m = marcas();
+  if (std::optional<MarcaPendente> marca = m.ler(chave)) {
+    marca->emailPendente = false;
+    if (marca->passo == T::T_DANFE) marca->passo = T::T_EMAIL;
+    try {
+      m.gravar(*marca);
+    } catch (const EFile& erro) {
+      // The old mark stays: the next start reads the cancellation again and drops the mail then.
+      ctx_.portas.log.linha(erro.what());
+    }
+  }
+  std::string documento = "O documento " + chave + " foi cancelado";
+  if (TNotasFiscais& notas = ctx_.zelt.NotasFiscais(); notas.Count() > 0) {
+    const TNFe& nfe = notas.Items(0).NFe();
+    documento = std::string("A ") + (nfe.Ide.modelo == 65 ? "N.F.C.e." : "N.F.e.") + " nº " +
+                std::to_string(nfe.Ide.nNF) + " (chave " + chave + ") foi cancelada";
+  }
+  canceladaSemEmail_ = chave;
+  avisar(documento +
+         ": o seu email de documento autorizado não é enviado ao cliente, ao contador e ao "
+         "backup, e deixa de ficar pendente.");
+  return true;
 }
 
 }  // namespace jox

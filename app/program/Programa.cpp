@@ -48,6 +48,10 @@ Programa::Programa(Portas portas, const std::filesystem::path& pastaTrabalho,
   emailEntrega.marca.adiada = [this](const std::string& chave) {
     emissao.cadeia.emailAdiado(chave);
   };
+  // A cancelled document's delivery mail is dropped, told, never sent as authorised.
+  emailEntrega.marca.cancelada = [this](const std::string& chave) {
+    return emissao.cadeia.emailDeCancelado(chave);
+  };
   // Without the operator (automatic mode, the start's owed work) a mail that fails is told and
   // left owed, and the day goes on.
   emailEntrega.semOperador = [this] { return emissao.cadeia.semOperador(); };

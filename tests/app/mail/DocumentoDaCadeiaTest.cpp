@@ -964,5 +964,92 @@ TEST_F(EventoNaCadeia, AnEventsPrintWaitsForTheChainsCopyWithTheWindowAnswering)
   ConferirCadeia(kDaCadeia, enviosAntes, desdeCadeia, 1, lido);
 }
 
+// A document whose print and mail a start owes, cancelled meanwhile by the operator: the start
+// prints it marked cancelled and does not mail it as authorised; its mail is owed no more, and
+// the panel, the log and the status line tell so.
+struct CasoCancelada {
+  const char* nome;
+  int modelo;
+  int numero;
+  const char* marca;  // what the cancelled form prints
+};
+void PrintTo(const CasoCancelada& c, std::ostream* os) { *os << c.nome; }
+
+class DocumentoCanceladoNaPartida : public EventoNaCadeia,
+                                    public testing::WithParamInterface<CasoCancelada> {};
+
+TEST_P(DocumentoCanceladoNaPartida, TheOwedPrintIsTheCancelledFormAndTheOwedMailIsDropped) {
+  const CasoCancelada& c = GetParam();
+  // One receipt printed for each NFC-e too.
+  estado().setValue(C::S_NUMCOPIASC, 1);
+  impressora.falha = "Nenhuma impressora instalada.";
+  estado().setText(C::E_PORTA, "58 7");
+  programa->emissao.cadeia.B_AUTClick();
+  if (c.modelo == 55)
+    SoltarPara(c.numero, Cliente(c.numero));
+  else
+    Soltar("nfce_cartao.txt", "0000077.txt");
+  Rodar([&] { return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada(); });
+  programa->emissao.cadeia.B_AUTClick();
+  const std::string chave = ChaveDoNumero(c.numero);
+  ASSERT_EQ(chave.size(), 44u);
+  ASSERT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(testing::StartsWith(chave)));
+
+  // The printer and the mail server back, the operator cancels it.
+  impressora.falha.clear();
+  estado().setText(C::E_PORTA, std::to_string(smtp_->Port()));
+  estado().setText(C::C_ANOACHA, "2024");
+  if (c.modelo == 55) {
+    estado().setValue(C::S_ACHANFE, c.numero);
+    programa->localizacao.Image95Click();
+  } else {
+    estado().setValue(C::S_ACHANFCE, c.numero);
+    programa->localizacao.Image108Click();
+  }
+  Eventos().front().tentar(*this, c.numero);
+  ASSERT_EQ(Pedidos("/evento"), 1);
+  ASSERT_TRUE(fs::exists(Pasta("Evento/P2024_05") / ("110111" + chave + "01-procEventoNFe.xml")));
+
+  Reiniciar();
+  Configurar();
+  estado().setValue(C::S_NUMCOPIASC, 1);
+  impressora.jobs.clear();
+  portas.log.linhas.clear();
+  const std::size_t desde = smtp_->Messages().size();
+  programa->emissao.aoAbrirPainel();
+  Rodar([&] { return estado().timerOn(T::T_TX) || estado().timerOn(T::T_DANFE); });
+  RodarCadeia();
+
+  std::vector<std::string> impressas;
+  for (const auto& j : impressora.jobs)
+    if (!j.preview && j.job.title.find(chave) != std::string::npos)
+      impressas.push_back(FormularioDeTeste::Texto(j));
+  ASSERT_EQ(impressas.size(), 1u);
+  EXPECT_THAT(impressas[0], HasSubstr(c.marca));
+  const std::string referencia = " Nº: " + std::to_string(c.numero) + ".";
+  const std::vector<SmtpReceived> recebidas = smtp_->Messages();
+  for (std::size_t i = desde; i < recebidas.size(); ++i)
+    EXPECT_THAT(InspectMail(recebidas[i].data, trabalho() / "inspecao").subject,
+                Not(HasSubstr(referencia)));
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+  EXPECT_EQ(estado().text(C::G_STATUS),
+            " Status da NFE: Processo encerrado; documento cancelado, email não enviado !!! ");
+  const std::string aviso = std::string(c.modelo == 55 ? "A N.F.e. nº " : "A N.F.C.e. nº ") +
+                            std::to_string(c.numero) + " (chave " + chave +
+                            ") foi cancelada: o seu email de documento autorizado não é "
+                            "enviado ao cliente, ao contador e ao backup, e deixa de ficar "
+                            "pendente.";
+  EXPECT_TRUE(std::any_of(portas.log.linhas.begin(), portas.log.linhas.end(),
+                          [&](const std::string& l) { return l.find(aviso) != std::string::npos; }))
+      << testing::PrintToString(portas.log.linhas);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modelos, DocumentoCanceladoNaPartida,
+                         testing::Values(CasoCancelada{"nfe", 55, kDaCadeia, "NF-e CANCELADA"},
+                                         CasoCancelada{"nfce", 65, 77, "NFC-e CANCELADA"}),
+                         [](const testing::TestParamInfo<CasoCancelada>& i) {
+                           return std::string(i.param.nome);
+                         });
+
 }  // namespace
 }  // namespace jox::test
