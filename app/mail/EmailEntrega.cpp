@@ -135,6 +135,11 @@ void EmailEntrega::enviar() {
   modelo_ = nfe.Ide.modelo;
   numero_ = nfe.Ide.nNF;
   copias(chave, modelo_, numero_);
+  // A cancelled document is never mailed as authorised: its mail is owed no more, told.
+  if (marca.cancelada && marca.cancelada(chave)) {
+    concluir(false, true);
+    return;
+  }
 
   if (Trim(estado.text(C::E_ID)).empty()) {
     concluir(false, true);

@@ -91,6 +91,9 @@ class EmailEntrega {
     std::function<RegistroMensagens(const std::string& chave)> mensagens;
     std::function<void(const std::string& chave)> entregue;
     std::function<void(const std::string& chave)> adiada;
+    // Asked at the act: the document of that key was cancelled, and its mail, owed no more, was
+    // told as not sent; nothing is sent then.
+    std::function<bool(const std::string& chave)> cancelada;
   };
   MarcaEntrega marca;
 

@@ -1,5 +1,6 @@
 #include "app/operations/TelaEventos.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "app/core/AjustesDANFE.h"
@@ -19,6 +20,7 @@
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "platform/EFile.h"
+#include "reports/engine/ImpressoraEmSegundoPlano.h"
 
 namespace jox {
 
@@ -30,6 +32,10 @@ constexpr std::size_t kLimite = 255;
 constexpr std::size_t kMinimo = 15;
 
 std::string ComBarra(const std::filesystem::path& pasta) { return (pasta / "").string(); }
+
+constexpr char kAguardandoImpressora[] =
+    "A impressora está imprimindo o documento em emissão: aguarde, o evento é impresso em "
+    "seguida.";
 
 // The mails' notices with their boxes turned into lines of the log; the rest as the lamps show it.
 class AvisosNoLog : public IAvisosEmail {
@@ -112,7 +118,61 @@ bool TelaEventos::recusado(std::string_view mensagemRps) {
     mensagem("Localize antes o arquivo XML");
     return true;
   }
-  return false;
+  const std::optional<Alvo> alvo = alvoLocalizado();
+  return alvo && aguardaEmissao(*alvo);
+}
+
+std::optional<TelaEventos::Alvo> TelaEventos::alvoLocalizado() {
+  TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
+  if (notas.Count() == 0) return std::nullopt;
+  const TNFe& nfe = notas.Items(0).NFe();
+  return Alvo{nfe.Ide.modelo, nfe.Ide.serie, nfe.Ide.nNF,
+              ReplaceAll(LowerCase(nfe.infNFe.ID), "nfe", "")};
+}
+
+TelaEventos::Alvo TelaEventos::alvoInutilizacao() const {
+  const AppState& e = ctx_.estado;
+  return Alvo{e.checked(C::R_55INU) ? 55 : 65, e.value(C::S_SERIEINU), e.value(C::S_NINU), {}};
+}
+
+bool TelaEventos::aguardaEmissao(const Alvo& alvo) {
+  const std::optional<CadeiaEmissao::DocumentoEmEmissao> doc = emissao_.cadeia.documentoEmEmissao();
+  if (!doc) return false;
+  const bool mesmaChave = !alvo.chave.empty() && alvo.chave == doc->chave;
+  const bool mesmoNumero =
+      alvo.modelo == doc->modelo && alvo.serie == doc->serie && alvo.numero == doc->numero;
+  if (!mesmaChave && !mesmoNumero) return false;
+  // SEFAZ would take the event before the chain's send, or register it beside what the chain
+  // then prints and mails as authorised: it goes once the document's road has ended.
+  mensagem(std::string("A ") + (doc->modelo == 65 ? "N.F.C.e." : "N.F.e.") + " nº " +
+           std::to_string(doc->numero) +
+           " está sendo emitida agora: aguarde o fim da emissão e tente de novo.");
+  return true;
+}
+
+bool TelaEventos::inutilizarDaPasta(const Alvo& alvo) {
+  const std::string numero = std::to_string(alvo.numero);
+  const std::string documento = std::string(alvo.modelo == 65 ? "N.F.C.e." : "N.F.e.") + " nº " +
+                                numero + " da série " + std::to_string(alvo.serie);
+  for (const std::filesystem::path& arquivo :
+       emissao_.cadeia.naPasta(alvo.modelo, alvo.serie, alvo.numero)) {
+    const std::string pergunta =
+        "O arquivo " + arquivo.filename().string() + " da pasta de entrada traz a " + documento +
+        ", que ainda vai ser emitida.\rDeseja mesmo inutilizar o número " + numero + "?";
+    if (!ctx_.portas.dialogs.pergunta(pergunta)) return false;
+  }
+  return true;
+}
+
+void TelaEventos::aguardarImpressora() {
+  IFormulariosImpressos* formularios = ctx_.portas.formularios;
+  ImpressoraEmSegundoPlano* fundo = formularios ? formularios->emSegundoPlano() : nullptr;
+  // A start's walk finishes events once the chain is idle, with nobody there to see a box.
+  if (!fundo || retomando_ || !fundo->desenhando()) return;
+  if (!ctx_.portas.dialogs.aguardar(kAguardandoImpressora,
+                                    [fundo] { return !fundo->desenhando(); }))
+    throw std::runtime_error(
+        "a impressão ficou para depois enquanto a impressora imprimia o documento em emissão");
 }
 
 void TelaEventos::abrirCartaCorrecao() {
@@ -193,6 +253,13 @@ void TelaEventos::B_CCClick() {
   if (!e.enabled(C::B_CC)) return;
   const std::optional<ModoPainelOutros> modo = ModoPelaConfirmacao(e.text(C::B_CC));
   if (!modo) return;
+  // Refused before anything changes, the panel stays as it is for another try.
+  if (*modo == ModoPainelOutros::Inutilizacao) {
+    const Alvo alvo = alvoInutilizacao();
+    if (aguardaEmissao(alvo) || !inutilizarDaPasta(alvo)) return;
+  } else if (*modo != ModoPainelOutros::Contingencia) {
+    if (const std::optional<Alvo> alvo = alvoLocalizado(); alvo && aguardaEmissao(*alvo)) return;
+  }
   // The panel shows the text as it goes.
   const std::string motivo = JustificativaParaEnvio(e.text(C::M_MOTIVO));
   e.setText(C::M_MOTIVO, motivo);
@@ -368,6 +435,7 @@ void TelaEventos::falha(std::string_view texto) {
 void TelaEventos::B_CONCClick() {
   AppState& e = ctx_.estado;
   if (!e.enabled(C::B_CONC)) return;
+  if (const std::optional<Alvo> alvo = alvoLocalizado(); alvo && aguardaEmissao(*alvo)) return;
   e.setVisible(C::P_OUTROS, false);
   relatorio(ConciliarEpec(ctx_.zelt));
 }
@@ -387,6 +455,7 @@ void TelaEventos::relatorio(const std::vector<std::string>& linhas) {
 void TelaEventos::vincularImpressaoEvento(int modelo, const std::filesystem::path& pastaPdf) {
   IFormulariosImpressos* formularios = ctx_.portas.formularios;
   if (!formularios) return;
+  aguardarImpressora();
   if (modelo == 65) {
     ctx_.danfce.MostraPreview = true;
     ctx_.danfce.PathPDF = ComBarra(pastaPdf);
@@ -423,6 +492,7 @@ void TelaEventos::vincularDanfeCancelado(int modelo, const std::filesystem::path
 void TelaEventos::vincularImpressaoInutilizacao(bool previa, const std::filesystem::path& pastaPdf) {
   IFormulariosImpressos* formularios = ctx_.portas.formularios;
   if (!formularios) return;
+  if (previa) aguardarImpressora();
   // The NF-e's form prints every inutilização, also after an NFC-e was printed.
   ctx_.danfe.MostraPreview = previa;
   ctx_.danfe.PathPDF = ComBarra(pastaPdf);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -68,6 +69,29 @@ class TelaEventos : private IOuvinteEventoDocumento, private IOuvinteInutilizaca
   void M_MOTIVOChange();
   // The guards of the openers that act on the located document; true when one refused.
   bool recusado(std::string_view mensagemRps);
+
+  // What an event of the panel aims at: the located document (its key, model, series and
+  // number), or the number an inutilização voids (no key).
+  struct Alvo {
+    int modelo = 55;
+    int serie = 0;
+    int numero = 0;
+    std::string chave;
+  };
+  // None while no document is located.
+  std::optional<Alvo> alvoLocalizado();
+  Alvo alvoInutilizacao() const;
+  // The one guard every opener of an event on the located document and every confirmation
+  // passes: an event aimed at the document the chain holds (by key, or by model, series and
+  // number) waits for the end of its emission, told so; true when it refused.
+  bool aguardaEmissao(const Alvo& alvo);
+  // A number queued in the watch folder is voided only once the operator, asked naming each
+  // file that carries it, says so; false when he did not.
+  bool inutilizarDaPasta(const Alvo& alvo);
+  // The event's preview waits for a copy the printer's thread is drawing (the chain's) in a box
+  // whose loop keeps the window answering, never on the window's thread; the operator who gives
+  // up leaves the print owed (an exception the operation tells with what it still owes).
+  void aguardarImpressora();
 
   void mensagem(std::string_view texto) override;
   void relatorio(const std::vector<std::string>& linhas) override;

@@ -445,6 +445,9 @@ void Arquivamento::T_TXTimer() {
       prepararDANFCe();
     else
       prepararDANFE();
+    // A document cancelled meanwhile is never printed as authorised: its form says cancelled.
+    if (cadeia_.cancelado(cadeia_.chaveDocumento()))
+      (nfce ? ctx_.danfce.Cancelada : ctx_.danfe.Cancelada) = true;
     imprimir(nfce);
   } catch (const std::exception& erro) {
     naoImpresso(nfce, erro.what(), cadeia_.chaveDocumento(),

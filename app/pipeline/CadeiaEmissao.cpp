@@ -500,6 +500,10 @@ void CadeiaEmissao::T_EMAILTimer() {
   } else {
     fs::remove(pdf, ec);
   }
+  // A document cancelled meanwhile ends without its mail, as its notice tells.
+  if (legenda == kStatusCompleto && !chave.empty() && chave == canceladaSemEmail_)
+    legenda = kStatusCancelada;
+  canceladaSemEmail_.clear();
   estado.setText(C::G_STATUS, legenda);
   ctx_.portas.waiter.bombear();
   estado.setVisible(C::B_AUT);

@@ -211,6 +211,29 @@ class CadeiaEmissao {
   // The current document's access key: infNFe's Id lower-cased without "nfe".
   std::string chaveDocumento() const;
 
+  // The document in the chain as its own set holds it, for what the operator's screens aim at
+  // it (an event on it waits for the end of its emission); none while no document is in the
+  // chain.
+  struct DocumentoEmEmissao {
+    int modelo = 55;
+    int serie = 0;
+    int numero = 0;
+    std::string chave;
+  };
+  std::optional<DocumentoEmEmissao> documentoEmEmissao();
+  // The files of the watch folder that carry that model, series and number (a TXT's B record,
+  // an NF-e XML's ide): documents queued to be issued.
+  std::vector<std::filesystem::path> naPasta(int modelo, int serie, int numero);
+  // Whether the document of the key was cancelled, as the program's records of its events tell
+  // (events/CancelamentoRegistrado.h): the one read whatever prints or mails a document makes
+  // first, so a cancelled one is never presented as authorised.
+  bool cancelado(const std::string& chave);
+  // The delivery mail of a cancelled document: not sent, its mark owing it no more, told on the
+  // panel and in the log, and the end's status line says so. False when it was not cancelled.
+  bool emailDeCancelado(const std::string& chave);
+  static constexpr char kStatusCancelada[] =
+      " Status da NFE: Processo encerrado; documento cancelado, email não enviado !!! ";
+
   // The input file of the document in the chain (the watch folder once it has left), which the
   // import, the marks and the filing act on; the window shows it. Each owner has its own: an
   // operator's preview import names the operator's file, never the one the chain files.
@@ -409,6 +432,8 @@ class CadeiaEmissao {
   bool naPartida_ = false;
   // The resumed printed form's step makes only the PDF.
   bool somentePdf_ = false;
+  // The key of the document whose mail was not sent for its cancellation, which its end tells.
+  std::string canceladaSemEmail_;
 };
 
 }  // namespace jox

@@ -16,7 +16,7 @@ Programa::Programa(Portas portas, const std::filesystem::path& pastaTrabalho,
       partida(core, rede ? *rede : redeDoSistema_.acesso()),
       editor(core.ctx, emissao.cadeia),
       localizador(core, editor),
-      pesquisaXml(core.ctx),
+      pesquisaXml(core.ctx, emissao.cadeia),
       pacoteMensal(core.ctx) {
   // The preview of the next queued file and the editor's walk to the recipient are tools of
   // the main panel.
@@ -47,6 +47,10 @@ Programa::Programa(Portas portas, const std::filesystem::path& pastaTrabalho,
   };
   emailEntrega.marca.adiada = [this](const std::string& chave) {
     emissao.cadeia.emailAdiado(chave);
+  };
+  // A cancelled document's delivery mail is dropped, told, never sent as authorised.
+  emailEntrega.marca.cancelada = [this](const std::string& chave) {
+    return emissao.cadeia.emailDeCancelado(chave);
   };
   // Without the operator (automatic mode, the start's owed work) a mail that fails is told and
   // left owed, and the day goes on.

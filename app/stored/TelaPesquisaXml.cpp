@@ -1,5 +1,6 @@
 #include "app/stored/TelaPesquisaXml.h"
 
+#include "app/pipeline/CadeiaEmissao.h"
 #include "stored/ConsultaProtocolo.h"
 
 namespace jox {
@@ -13,15 +14,18 @@ constexpr Controle kLampadas[] = {C::OK_ASS,   C::OK_XML, C::OK_VALIDOU, C::OK_T
 
 }  // namespace
 
-TelaPesquisaXml::TelaPesquisaXml(AppContext& ctx) : ctx_(ctx), pesquisa_(ctx.zelt, *this) {}
+TelaPesquisaXml::TelaPesquisaXml(AppContext& ctx, CadeiaEmissao& cadeia)
+    : ctx_(ctx), cadeia_(cadeia), pesquisa_(ctx.zelt, *this) {}
 
 void TelaPesquisaXml::abrirPesquisa() {
   AppState& e = ctx_.estado;
   e.setText(C::M_ERROS, "");
   e.setVisible(C::M_ERROS, false);
   e.setVisible(C::P_FERRJOX, false);
-  e.setText(C::G_STATUS, " Status da NFE: Aguardando ... ");
-  for (Controle c : kLampadas) e.setWidth(c, 0);
+  if (!cadeia_.doOperadorDuranteCadeia()) {
+    e.setText(C::G_STATUS, " Status da NFE: Aguardando ... ");
+    for (Controle c : kLampadas) e.setWidth(c, 0);
+  }
   e.setVisible(C::P_PESQXML);
   e.setText(C::C_ANOACHA, e.text(C::E_ANONET));
 }

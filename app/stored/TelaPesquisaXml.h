@@ -8,12 +8,15 @@
 
 namespace jox {
 
+class CadeiaEmissao;
+
 // The search screen P_PESQXML over the window's state: opening and closing, the CNPJ and CPF
 // boxes, the search by recipient, and the protocol query that the screen's finders run on the
 // file they located. The grid's rows live here; the screen draws them.
 class TelaPesquisaXml : private IOuvintePesquisa {
  public:
-  explicit TelaPesquisaXml(AppContext& ctx);
+  // `cadeia`: while a document is in it, its status line and lamps are its own.
+  TelaPesquisaXml(AppContext& ctx, CadeiaEmissao& cadeia);
 
   // Opens the screen (also the "?" of the main panel).
   void Image20Click() { abrirPesquisa(); }
@@ -38,8 +41,9 @@ class TelaPesquisaXml : private IOuvintePesquisa {
   void aoMudarGrade(std::function<void()> f) { aoMudarGrade_ = std::move(f); }
 
  private:
-  // The screen shown: the status area starts clean and the year is the network year; the rows
-  // of an earlier search stay.
+  // The screen shown: the status area starts clean (unless a document is in the chain, whose
+  // status line and lamps stay) and the year is the network year; the rows of an earlier search
+  // stay.
   void abrirPesquisa();
   // The search by the CNPJ or CPF chosen; a box whose check digit does not match loses its
   // choice.
@@ -54,6 +58,7 @@ class TelaPesquisaXml : private IOuvintePesquisa {
   void pesquisaEmCurso(bool emCurso) override;
 
   AppContext& ctx_;
+  CadeiaEmissao& cadeia_;
   PesquisaPorDocumento pesquisa_;
   std::function<void()> aoMudarGrade_;
 };

@@ -77,7 +77,9 @@ TEST_F(ConsultaProtocolo, AnswerWithTheProtocolRewritesOnlyTheCopy) {
   EXPECT_EQ(Sha256(test::ReadFile(arquivo)), antes);
   EXPECT_THAT(test::ReadFile(consulta / arquivo.filename()), HasSubstr("<cStat>150</cStat>"));
   EXPECT_THAT(Arquivos(consulta), ElementsAre(arquivo.filename().string(), "leiame.txt"));
-  EXPECT_TRUE(fs::exists(dir / "GERAXML" / (chave + "-nfe.xml")));
+  // The component's NF-e folder is the chain's work folder: the query writes nothing there.
+  EXPECT_THAT(Arquivos(dir / "GERAXML"), testing::IsEmpty());
+  EXPECT_EQ(nfe.Configuracoes().Arquivos().PathNFe, dir / "GERAXML");
 }
 
 TEST_F(ConsultaProtocolo, CancelledAnswerLeavesTheArchiveAndGivesTheCode) {

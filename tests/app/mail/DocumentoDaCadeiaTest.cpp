@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "model/TextUtils.h"
 #include "reports/engine/ImpressoraEmSegundoPlano.h"
 #include "support/MailInspector.h"
+#include "support/SimuladorConsultas.h"
 #include "txt/Auditor.h"
 #include "support/SimuladorEventos.h"
 #include "tests/fixtures/FormularioDeTeste.h"
@@ -53,6 +55,7 @@ constexpr int kDaPasta = 800;
 constexpr char kCnpjDestinatario[] = "11444777000161";
 constexpr char kImportando[] = " Importando as informações do arquivo !!! ";
 constexpr char kDisponibilidade[] = "https://www.nfe.fazenda.gov.br/portal/disponibilidade.aspx";
+constexpr char kInutilizacao[] = "/ws/NFeInutilizacao4.asmx";
 
 std::string Cliente(int numero) { return "cliente" + std::to_string(numero) + "@loja.com.br"; }
 
@@ -62,6 +65,11 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
  protected:
   DocumentoDaCadeia() {
     sim.AddSefazService("/evento", RecepcaoEvento4({{135, "Evento registrado e vinculado a NF-e"}}));
+    // Her inutilização too, named in every section before the start that reads them.
+    sim.AddSefazService(kInutilizacao, Inutilizacao4(false));
+    const fs::path ini = trabalho() / "servicos.ini";
+    WriteFile(ini, std::regex_replace(ReadFile(ini), std::regex("(\\[N[^\\]]*_SP_[PH]\\]\r\n)"),
+                                      "$1NfeInutilizacao_4.00=" + sim.Url(kInutilizacao) + "\r\n"));
     ServirConsulta(lote.Consulta4());
     Configurar();
   }
@@ -282,6 +290,15 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
            t.mensagensFechadas_ = !t.estado().visible(C::M_ERROS);
          },
          [](DocumentoDaCadeia& t, std::size_t) { return t.mensagensFechadas_; }, std::nullopt},
+        {"busca: abrir e fechar a tela",
+         [](DocumentoDaCadeia& t) {
+           const std::string status = t.estado().text(C::G_STATUS);
+           t.programa->pesquisaXml.Image20Click();
+           t.statusMantido_ =
+               t.estado().visible(C::P_PESQXML) && t.estado().text(C::G_STATUS) == status;
+           t.programa->pesquisaXml.Image47Click();
+         },
+         [](DocumentoDaCadeia& t, std::size_t) { return t.statusMantido_; }, std::nullopt},
     };
   }
 
@@ -393,6 +410,8 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
 
   std::string chaveOperador_;
   bool mensagensFechadas_ = false;
+  // The search screen opened with the chain's status line as it was.
+  bool statusMantido_ = false;
 };
 
 // Where in the chain's road the operator opens the screen: between its steps, while its copy is
@@ -665,6 +684,372 @@ TEST_F(DocumentoDaCadeia, EachScreenDuringAStartLeavesTheOwedDocumentItsOwn) {
   ConferirCadeia(kDaCadeia, enviosAntes, desdeCadeia);
   ConferirOperador(telas, desde, daPasta);
 }
+
+// An event aimed at the chain's own document (a cancellation, a correction letter, an EPEC
+// conciliation, an inutilização of its number) while that document is in the chain: refused with
+// a text that names it, nothing sent to SEFAZ, and the chain sends, files, prints and mails its
+// document as it would without them.
+std::string EmEmissao(int numero) {
+  return "A N.F.e. nº " + std::to_string(numero) +
+         " está sendo emitida agora: aguarde o fim da emissão e tente de novo.";
+}
+
+class EventoNaCadeia : public DocumentoDaCadeia {
+ protected:
+  // The chain's document located as the operator locates it: by its number once it is filed,
+  // else by reopening its XML in the chain's work folder.
+  void LocalizarDaCadeia(int numero) {
+    if (fs::exists(Nfe() / (Chave() + "-nfe.xml"))) {
+      estado().setText(C::C_ANOACHA, "2024");
+      estado().setValue(C::S_ACHANFE, numero);
+      programa->localizacao.Image95Click();
+    } else {
+      portas.dialogs.arquivos.push_back(fs::path(estado().text(C::E_PATHGERAXML)) /
+                                        (Chave() + "-nfe.xml"));
+      programa->localizacao.Image46Click();
+    }
+  }
+
+  // Each event as the operator drives it on the panel, aimed at the document of that number.
+  struct Evento {
+    const char* nome;
+    std::function<void(EventoNaCadeia&, int numero)> tentar;
+  };
+  static void Confirmar(EventoNaCadeia& t, const std::string& motivo) {
+    if (!t.estado().visible(C::P_OUTROS)) return;
+    t.estado().setText(C::M_MOTIVO, motivo);
+    TelaEventos& eventos = t.programa->eventos;
+    t.programa->core.despacho.evento([&eventos] {
+      eventos.B_PREPCANClick();
+      eventos.B_CCClick();
+    });
+  }
+  static std::vector<Evento> Eventos() {
+    return {
+        {"cancelamento",
+         [](EventoNaCadeia& t, int) {
+           t.programa->eventos.Image26Click();
+           Confirmar(t, "Cliente desistiu da compra no balcao");
+         }},
+        {"carta de correção",
+         [](EventoNaCadeia& t, int) {
+           t.programa->eventos.Image35Click();
+           Confirmar(t, "Endereco de entrega: Rua das Flores, 100 - fundos");
+         }},
+        {"conciliação",
+         [](EventoNaCadeia& t, int) {
+           t.programa->eventos.Image24Click();
+           if (!t.estado().visible(C::P_OUTROS)) return;
+           t.estado().setEnabled(C::B_CONC);
+           TelaEventos& eventos = t.programa->eventos;
+           t.programa->core.despacho.evento([&eventos] { eventos.B_CONCClick(); });
+         }},
+        {"inutilização",
+         [](EventoNaCadeia& t, int numero) {
+           t.programa->eventos.Image29Click();
+           t.estado().setValue(C::S_AINU, 2024);
+           t.estado().setValue(C::S_SERIEINU, 1);
+           t.estado().setChecked(C::R_55INU);
+           t.estado().setValue(C::S_NINU, numero);
+           Confirmar(t, "Numero saltado por falha do sistema do ERP");
+           // Refused, the panel waits as it was for another try.
+           if (t.estado().visible(C::P_OUTROS)) t.programa->eventos.Image27Click();
+         }},
+    };
+  }
+
+  // Every event tried on the document of that number: each refused with its one box.
+  void TentarEventos(int numero) {
+    for (const Evento& e : Eventos()) {
+      SCOPED_TRACE(e.nome);
+      portas.dialogs.mensagens.clear();
+      e.tentar(*this, numero);
+      EXPECT_THAT(mensagens(), ElementsAre(EmEmissao(numero)));
+      EXPECT_FALSE(estado().visible(C::P_OUTROS));
+    }
+  }
+
+  // What SEFAZ received of events and inutilizações, the EPEC's national registration apart.
+  int Pedidos(const std::string& servico) const {
+    int n = 0;
+    for (const SimRequest& r : sim.Requests()) n += r.target == servico;
+    return n;
+  }
+};
+
+enum class PontoEvento { Envio, Arquivamento, Desenho, Email, Fim, EpecValidacao };
+struct CasoEvento {
+  const char* nome;
+  PontoEvento ponto;
+};
+void PrintTo(const CasoEvento& c, std::ostream* os) { *os << c.nome; }
+
+class EventoNaCadeiaPonto : public EventoNaCadeia,
+                            public testing::WithParamInterface<CasoEvento> {};
+
+TEST_P(EventoNaCadeiaPonto, AnEventOnTheChainsDocumentWaitsForTheEndOfItsEmission) {
+  const PontoEvento ponto = GetParam().ponto;
+  const bool epec = ponto == PontoEvento::EpecValidacao;
+  constexpr int kNumero = 801;
+  SoltarPara(kNumero, Cliente(kNumero));
+  const std::string lido = ReadFile(entrada() / "0000801.txt");
+  std::optional<ImpressoraRetida> retida;
+  if (ponto == PontoEvento::Desenho) retida.emplace(impressora);
+  if (epec) {
+    estado().setChecked(C::R_NORMAL, false);
+    estado().setChecked(C::R_EPEC);
+  }
+  programa->emissao.cadeia.I_EMITEClick();
+  if (epec) {
+    ASSERT_TRUE(estado().visible(C::P_OUTROS));
+    estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
+    estado().setVisible(C::P_OUTROS, false);
+    programa->emissao.importacao.importarEntrada();
+  }
+  const auto ate = [&](T passo) {
+    Rodar([&] { return estado().timerOn(passo); });
+    ASSERT_TRUE(estado().timerOn(passo));
+  };
+  switch (ponto) {
+    case PontoEvento::Envio:
+      ate(T::T_VALIDOU);
+      break;
+    case PontoEvento::Arquivamento:
+      ate(T::T_TXRX);
+      break;
+    case PontoEvento::Desenho:
+      ASSERT_TRUE(RodarAteImprimir());
+      retida->esperarDesenho();
+      // Whatever waits for the printer on the window's thread lets the copy go first.
+      formulariosReais->emSegundoPlano()->aoAguardar = [&] { retida->liberar(); };
+      break;
+    case PontoEvento::Email:
+      ate(T::T_DANFE);
+      break;
+    case PontoEvento::Fim:
+      ate(T::T_EMAIL);
+      break;
+    case PontoEvento::EpecValidacao:
+      ate(T::T_XML);
+      break;
+  }
+  LocalizarDaCadeia(kNumero);
+  TentarEventos(kNumero);
+  if (retida) retida->liberar();
+  RodarCadeia();
+  formulariosReais->emSegundoPlano()->aoAguardar = nullptr;
+  EXPECT_EQ(Pedidos("/evento"), 0);
+  EXPECT_EQ(Pedidos(kInutilizacao), 0);
+  if (epec) {
+    EXPECT_EQ(Pedidos("/an/epec"), 1);
+  }
+  ConferirCadeia(kNumero, 0, 0, epec ? 0 : 1, lido);
+  // The locate's query left nothing in the chain's work folder.
+  EXPECT_THAT(Arquivos(estado().text(C::E_PATHGERAXML)), IsEmpty());
+  estado().setChecked(C::R_EPEC, false);
+  estado().setChecked(C::R_NORMAL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Passos, EventoNaCadeiaPonto,
+                         testing::Values(CasoEvento{"envio", PontoEvento::Envio},
+                                         CasoEvento{"arquivamento", PontoEvento::Arquivamento},
+                                         CasoEvento{"desenho", PontoEvento::Desenho},
+                                         CasoEvento{"email", PontoEvento::Email},
+                                         CasoEvento{"fim", PontoEvento::Fim},
+                                         CasoEvento{"epecValidacao", PontoEvento::EpecValidacao}),
+                         [](const testing::TestParamInfo<CasoEvento>& i) {
+                           return std::string(i.param.nome);
+                         });
+
+// The start finishes a document whose print and mail were owed: an event on it meanwhile waits
+// for that end as during its emission.
+TEST_F(EventoNaCadeia, AnEventOnTheDocumentAStartFinishesWaitsForItsEnd) {
+  impressora.falha = "Nenhuma impressora instalada.";
+  estado().setText(C::E_PORTA, "58 7");
+  programa->emissao.cadeia.B_AUTClick();
+  SoltarPara(kDaCadeia, Cliente(kDaCadeia));
+  Rodar([&] { return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada(); });
+  programa->emissao.cadeia.B_AUTClick();
+  ASSERT_EQ(ChaveDoNumero(kDaCadeia).size(), 44u);
+  const int enviosAntes = Envios() - 1;
+
+  Reiniciar();
+  Configurar();
+  impressora.falha.clear();
+  impressora.jobs.clear();
+  const std::size_t desde = smtp_->Messages().size();
+  programa->emissao.aoAbrirPainel();
+  Rodar([&] { return estado().timerOn(T::T_TX) || estado().timerOn(T::T_DANFE); });
+  ASSERT_TRUE(programa->emissao.cadeia.ocupada());
+  LocalizarDaCadeia(kDaCadeia);
+  TentarEventos(kDaCadeia);
+  RodarCadeia();
+  EXPECT_EQ(Pedidos("/evento"), 0);
+  EXPECT_EQ(Pedidos(kInutilizacao), 0);
+  ConferirCadeia(kDaCadeia, enviosAntes, desde);
+}
+
+// An inutilização of a number the ERP queued in the watch folder goes only once the operator,
+// asked naming that file, says so.
+TEST_F(EventoNaCadeia, AnInutilizacaoOfAQueuedNumberAsksNamingItsFile) {
+  SoltarPara(802, Cliente(802));
+  const std::string pergunta =
+      "O arquivo 0000802.txt da pasta de entrada traz a N.F.e. nº 802 da série 1, que ainda "
+      "vai ser emitida.\rDeseja mesmo inutilizar o número 802?";
+  for (const bool sim : {false, true}) {
+    SCOPED_TRACE(sim ? "sim" : "não");
+    portas.dialogs.perguntas.clear();
+    portas.dialogs.respostas = {sim};
+    Eventos().back().tentar(*this, 802);
+    EXPECT_THAT(portas.dialogs.perguntas, ElementsAre(pergunta));
+    EXPECT_EQ(Pedidos(kInutilizacao), sim ? 1 : 0);
+  }
+  EXPECT_TRUE(fs::exists(entrada() / "0000802.txt"));
+}
+
+// While the chain's copy is drawn on the printer's thread, the operator cancels his own document:
+// the cancellation's preview waits for that copy in a box whose loop keeps the window answering,
+// never on the window's thread itself. Given up, the box leaves what SEFAZ registered owed, told;
+// the same cancellation sent again finishes from its mark once the copy is drawn, without going
+// to SEFAZ again; the chain ends as without it.
+TEST_F(EventoNaCadeia, AnEventsPrintWaitsForTheChainsCopyWithTheWindowAnswering) {
+  EmitirDoOperador();
+  const std::size_t desdeCadeia = smtp_->Messages().size();
+  const int enviosAntes = Envios();
+  std::optional<ImpressoraRetida> retida;
+  retida.emplace(impressora);
+  SoltarPara(kDaCadeia, Cliente(kDaCadeia));
+  const std::string lido = ReadFile(entrada() / ("0000" + std::to_string(kDaCadeia) + ".txt"));
+  programa->emissao.cadeia.I_EMITEClick();
+  ASSERT_TRUE(RodarAteImprimir());
+  retida->esperarDesenho();
+  ImpressoraEmSegundoPlano* fundo = formulariosReais->emSegundoPlano();
+  bool janelaParada = false;
+  fundo->aoAguardar = [&] {
+    janelaParada = true;
+    retida->liberar();
+  };
+  // The first box the operator gives up while the copy is drawn; inside the second the window
+  // answers, and the chain's copy ends meanwhile.
+  int caixas = 0;
+  portas.dialogs.aoAguardar = [&](std::string_view) {
+    if (++caixas == 1) return;
+    retida->liberar();
+    fundo->esperar();
+  };
+  Localizar();
+  Eventos().front().tentar(*this, kDoOperador);
+  EXPECT_EQ(Pedidos("/evento"), 1);
+  EXPECT_THAT(Arquivos(Pasta("EventosPendentes")), ElementsAre(testing::StartsWith("110111")));
+  EXPECT_TRUE(std::any_of(mensagens().begin(), mensagens().end(), [](const std::string& m) {
+    return m.find("o restante não pôde ser concluído: a impressão ficou para depois enquanto a "
+                  "impressora imprimia o documento em emissão.") != std::string::npos;
+  })) << testing::PrintToString(mensagens());
+
+  Eventos().front().tentar(*this, kDoOperador);
+  portas.dialogs.aoAguardar = nullptr;
+  fundo->aoAguardar = nullptr;
+  EXPECT_FALSE(janelaParada) << "the window's thread waited for the chain's copy";
+  const std::string espera =
+      "A impressora está imprimindo o documento em emissão: aguarde, o evento é impresso em "
+      "seguida.";
+  EXPECT_THAT(portas.dialogs.esperas, ElementsAre(espera, espera));
+  EXPECT_EQ(Pedidos("/evento"), 1);
+  EXPECT_THAT(Arquivos(Pasta("EventosPendentes")), IsEmpty());
+  // The chain's copy first, then the cancellation's preview.
+  ASSERT_GE(impressora.jobs.size(), 2u);
+  EXPECT_FALSE(impressora.jobs.front().preview);
+  EXPECT_TRUE(impressora.jobs.back().preview);
+  RodarCadeia();
+  ConferirCadeia(kDaCadeia, enviosAntes, desdeCadeia, 1, lido);
+}
+
+// A document whose print and mail a start owes, cancelled meanwhile by the operator: the start
+// prints it marked cancelled and does not mail it as authorised; its mail is owed no more, and
+// the panel, the log and the status line tell so.
+struct CasoCancelada {
+  const char* nome;
+  int modelo;
+  int numero;
+  const char* marca;  // what the cancelled form prints
+};
+void PrintTo(const CasoCancelada& c, std::ostream* os) { *os << c.nome; }
+
+class DocumentoCanceladoNaPartida : public EventoNaCadeia,
+                                    public testing::WithParamInterface<CasoCancelada> {};
+
+TEST_P(DocumentoCanceladoNaPartida, TheOwedPrintIsTheCancelledFormAndTheOwedMailIsDropped) {
+  const CasoCancelada& c = GetParam();
+  // One receipt printed for each NFC-e too.
+  estado().setValue(C::S_NUMCOPIASC, 1);
+  impressora.falha = "Nenhuma impressora instalada.";
+  estado().setText(C::E_PORTA, "58 7");
+  programa->emissao.cadeia.B_AUTClick();
+  if (c.modelo == 55)
+    SoltarPara(c.numero, Cliente(c.numero));
+  else
+    Soltar("nfce_cartao.txt", "0000077.txt");
+  Rodar([&] { return Arquivos(entrada()).empty() && !programa->emissao.cadeia.ocupada(); });
+  programa->emissao.cadeia.B_AUTClick();
+  const std::string chave = ChaveDoNumero(c.numero);
+  ASSERT_EQ(chave.size(), 44u);
+  ASSERT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(testing::StartsWith(chave)));
+
+  // The printer and the mail server back, the operator cancels it.
+  impressora.falha.clear();
+  estado().setText(C::E_PORTA, std::to_string(smtp_->Port()));
+  estado().setText(C::C_ANOACHA, "2024");
+  if (c.modelo == 55) {
+    estado().setValue(C::S_ACHANFE, c.numero);
+    programa->localizacao.Image95Click();
+  } else {
+    estado().setValue(C::S_ACHANFCE, c.numero);
+    programa->localizacao.Image108Click();
+  }
+  Eventos().front().tentar(*this, c.numero);
+  ASSERT_EQ(Pedidos("/evento"), 1);
+  ASSERT_TRUE(fs::exists(Pasta("Evento/P2024_05") / ("110111" + chave + "01-procEventoNFe.xml")));
+
+  Reiniciar();
+  Configurar();
+  estado().setValue(C::S_NUMCOPIASC, 1);
+  impressora.jobs.clear();
+  portas.log.linhas.clear();
+  const std::size_t desde = smtp_->Messages().size();
+  programa->emissao.aoAbrirPainel();
+  Rodar([&] { return estado().timerOn(T::T_TX) || estado().timerOn(T::T_DANFE); });
+  RodarCadeia();
+
+  std::vector<std::string> impressas;
+  for (const auto& j : impressora.jobs)
+    if (!j.preview && j.job.title.find(chave) != std::string::npos)
+      impressas.push_back(FormularioDeTeste::Texto(j));
+  ASSERT_EQ(impressas.size(), 1u);
+  EXPECT_THAT(impressas[0], HasSubstr(c.marca));
+  const std::string referencia = " Nº: " + std::to_string(c.numero) + ".";
+  const std::vector<SmtpReceived> recebidas = smtp_->Messages();
+  for (std::size_t i = desde; i < recebidas.size(); ++i)
+    EXPECT_THAT(InspectMail(recebidas[i].data, trabalho() / "inspecao").subject,
+                Not(HasSubstr(referencia)));
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+  EXPECT_EQ(estado().text(C::G_STATUS),
+            " Status da NFE: Processo encerrado; documento cancelado, email não enviado !!! ");
+  const std::string aviso = std::string(c.modelo == 55 ? "A N.F.e. nº " : "A N.F.C.e. nº ") +
+                            std::to_string(c.numero) + " (chave " + chave +
+                            ") foi cancelada: o seu email de documento autorizado não é "
+                            "enviado ao cliente, ao contador e ao backup, e deixa de ficar "
+                            "pendente.";
+  EXPECT_TRUE(std::any_of(portas.log.linhas.begin(), portas.log.linhas.end(),
+                          [&](const std::string& l) { return l.find(aviso) != std::string::npos; }))
+      << testing::PrintToString(portas.log.linhas);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modelos, DocumentoCanceladoNaPartida,
+                         testing::Values(CasoCancelada{"nfe", 55, kDaCadeia, "NF-e CANCELADA"},
+                                         CasoCancelada{"nfce", 65, 77, "NFC-e CANCELADA"}),
+                         [](const testing::TestParamInfo<CasoCancelada>& i) {
+                           return std::string(i.param.nome);
+                         });
 
 }  // namespace
 }  // namespace jox::test
