@@ -28,6 +28,29 @@ std::string UmaLinha(std::string texto) {
 
 }  // namespace
 
+bool Despacho::tratar(Dono dono, const std::function<void()>& acao, std::string_view origem,
+                      const std::function<bool()>& suaParada) {
+  if (dono == Dono::Cadeia && cadeia_ && !documento_.emUso()) {
+    // The operator's click (the chain's work holds the chain's set in place): one document at a
+    // time, so what would take up another, or the chain's own where it does not wait for it,
+    // waits for its end.
+    std::string recusa;
+    try {
+      const DocumentSession::Uso uso(documento_);
+      recusa = cadeia_->emEmissao();
+    } catch (const std::exception& erro) {
+      // Not knowing, it does not go: the chain's document is never put at stake.
+      recusa = Causa(erro);
+    }
+    if (!recusa.empty() && !(suaParada && suaParada())) {
+      registrar(std::string(origem) + " recusado: " + UmaLinha(recusa));
+      dialogs_.mensagem(recusa);
+      return false;
+    }
+  }
+  return executar(dono, acao, origem);
+}
+
 bool Despacho::passo(Temporizador t, Dono dono, const std::function<void()>& acao, Agenda agenda) {
   return despachar(dono, acao, Definicao(t).nome, agenda,
                    agenda == Agenda::Unica ? std::optional(t) : std::nullopt);

@@ -71,6 +71,33 @@ CadeiaEmissao::CadeiaEmissao(AppCore& core, CapturaTela& captura, EtapasEmissao&
       retomarDepois_(core.documento),
       entrada_(core.documento) {}
 
+bool CadeiaEmissao::comDocumento() const {
+  const AppState& e = ctx_.estado;
+  // The contingency's justification asked for the chain's input: the start panel stays hidden
+  // until it is given or given up.
+  const bool contingencia = e.visible(C::P_OUTROS) && e.visible(C::G_CC) &&
+                            !e.visible(C::P_PROCNFE) &&
+                            ModoPelaConfirmacao(e.text(C::B_CC)) == ModoPainelOutros::Contingencia;
+  return ocupada() || naPartida_ || e.visible(C::P_ERROEMAIL) || contingencia;
+}
+
+std::string CadeiaEmissao::emEmissao() const {
+  if (!comDocumento()) return {};
+  constexpr char kAguarde[] = " agora: aguarde o fim da emissão e tente de novo.";
+  // Signed (or taken up from its mark), it has its number; before, it is its input.
+  if (const std::string& numero = ctx_.run.NumeroNFAtual; !numero.empty()) {
+    TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
+    const bool nfce = notas.Count() > 0 && notas.Items(0).NFe().Ide.modelo == moNFCe;
+    return std::string("A ") + (nfce ? "N.F.C.e." : "N.F.e.") + " nº " + numero +
+           " está sendo emitida" + kAguarde;
+  }
+  const fs::path& arquivo = *entrada_;
+  std::error_code ec;
+  if (arquivo.has_filename() && !fs::is_directory(arquivo, ec))
+    return "O arquivo " + arquivo.filename().string() + " está sendo emitido" + kAguarde;
+  return std::string("O que ficou pendente do início está sendo concluído") + kAguarde;
+}
+
 bool CadeiaEmissao::emAndamento() const {
   for (Temporizador t : kPassos)
     if (passoEmAndamento(t)) return true;
@@ -257,6 +284,9 @@ bool CadeiaEmissao::emitir(bool peloOperador) {
   const PassoEmCurso emCurso(*this);
   peloOperador_ = peloOperador;
   somentePdf_ = false;
+  paradaNaDuplicidade_ = false;
+  // Set once it is signed: until then the document in the chain is named by its input.
+  ctx_.run.NumeroNFAtual.clear();
   AppState& estado = ctx_.estado;
   estado.setVisible(C::P_DUPLICOK, false);
   for (Controle c : kLampadasEmail) estado.setVisible(c, false);
@@ -508,6 +538,7 @@ void CadeiaEmissao::T_EMAILTimer() {
   estado.setVisible(C::P_DUPLICOK, false);
   estado.setVisible(C::M_ERROS, false);
   estado.setValue(C::P_PREVIA, 0);
+  paradaNaDuplicidade_ = false;
   // A queue of documents goes on without waiting a whole period of the poller for the next.
   olharJa_ = true;
   if (automatico()) estado.setTimerOn(T::T_1A1);

@@ -54,6 +54,17 @@ class CadeiaEmissao {
   // Whether a document is in the chain: a step waits for its turn or one is working now (it
   // may let the window handle its events meanwhile).
   bool ocupada() const { return emAndamento() || passosEmCurso_ > 0; }
+  // Whether the chain holds a document: one on its way (ocupada), the start finishing the work
+  // owed from before, or one stopped at a panel of the chain's own that waits for its buttons
+  // (the mail's failure, the contingency's justification).
+  bool comDocumento() const;
+  // While the chain holds a document, the text that names it for the operator whose act must
+  // wait for its end; empty while it holds none. Read with the chain's set in place.
+  std::string emEmissao() const;
+  // The chain's document stopped at SEFAZ's answer 204 (duplicity): the operator's duplicate
+  // recovery is its own, on its own input, until another document is taken or it ends.
+  void pararNaDuplicidade() { paradaNaDuplicidade_ = true; }
+  bool paradaNaDuplicidade() const { return paradaNaDuplicidade_; }
   // Held while a step of the chain, or the emission's start, works.
   class PassoEmCurso {
    public:
@@ -407,6 +418,7 @@ class CadeiaEmissao {
   FileSyncer::Pending fim_;
   std::string fimChave_;
   bool naPartida_ = false;
+  bool paradaNaDuplicidade_ = false;
   // The resumed printed form's step makes only the PDF.
   bool somentePdf_ = false;
 };

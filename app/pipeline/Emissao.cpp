@@ -137,6 +137,7 @@ Emissao::Emissao(AppCore& core)
       },
       Agenda::Periodica);
   core.despacho.definirRelato(this);
+  core.despacho.definirCadeia(this);
 }
 
 void Emissao::aoAbrirPainel() {
@@ -155,6 +156,7 @@ void Emissao::iniciarTrabalhoDevido() {
 
 Emissao::~Emissao() {
   core_.despacho.definirRelato(nullptr);
+  core_.despacho.definirCadeia(nullptr);
   core_.configuracao.cadeiaOcupada = nullptr;
   core_.limpeza.documentosPendentes = nullptr;
   core_.configuracao.aoMudarConfiguracao = nullptr;
