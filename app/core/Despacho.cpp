@@ -20,6 +20,13 @@ std::string Causa(const std::exception& erro) {
   return erro.what();
 }
 
+// What failed, in the operator's words: a timer's step by what it does, a handler by its name.
+std::string Trabalho(std::string_view origem) {
+  if (const auto t = TemporizadorPorNome(origem); t && !Definicao(*t).trabalho.empty())
+    return std::string(Definicao(*t).trabalho);
+  return "em " + std::string(origem);
+}
+
 std::string UmaLinha(std::string texto) {
   for (char& c : texto)
     if (c == '\r' || c == '\n') c = ' ';
@@ -96,15 +103,17 @@ void Despacho::contar(Dono dono, std::string_view origem, Agenda agenda, const s
                       std::optional<Temporizador> parar) {
   if (parar) estado_.setTimerOn(*parar, false);
   // A periodic step that fails again as it did has been told: a box or a notice per tick tells
-  // nothing new.
+  // nothing new. What stopped with it is put right all the same.
+  bool contada = false;
   if (agenda == Agenda::Periodica) {
-    const auto contada = contadas_.find(origem);
-    if (contada != contadas_.end() && contada->second == causa) return;
-    contadas_.insert_or_assign(std::string(origem), causa);
+    const auto anterior = contadas_.find(origem);
+    contada = anterior != contadas_.end() && anterior->second == causa;
+    if (!contada) contadas_.insert_or_assign(std::string(origem), causa);
   }
+  const bool daCadeia = dono == Dono::Cadeia && relato_;
+  if (contada && !daCadeia) return;
   try {
     IRelatoDeFalhas::Relato relato{causa, agenda == Agenda::Periodica};
-    const bool daCadeia = dono == Dono::Cadeia && relato_;
     if (daCadeia) {
       const DocumentSession::Uso uso(documento_);
       IRelatoDeFalhas::Relato daEmissao = relato_->relatar(origem, causa);
@@ -112,11 +121,15 @@ void Despacho::contar(Dono dono, std::string_view origem, Agenda agenda, const s
       relato.semOperador = relato.semOperador || daEmissao.semOperador;
     }
     const std::string linha = "Erro em " + std::string(origem) + ": " + UmaLinha(relato.texto);
-    if (!relato.semOperador) {
+    if (contada) {
+      // Told already.
+    } else if (!relato.semOperador) {
       registrar(linha);
       dialogs_.mensagem(relato.texto);
     } else if (relato_) {
-      relato_->avisar(linha);
+      // The chain's telling names its work itself; the log keeps where it happened.
+      relato_->avisar(daCadeia ? relato.texto : "Erro " + Trabalho(origem) + ": " + relato.texto,
+                      linha);
     } else {
       registrar(linha);
     }

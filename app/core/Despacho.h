@@ -37,8 +37,9 @@ class IRelatoDeFalhas {
   // What the operator reads of the chain's work that failed at `origem` for `causa`: its
   // document and what becomes of it. Runs with the chain's set in place.
   virtual Relato relatar(std::string_view origem, const std::string& causa) = 0;
-  // A notice on the main panel, its log line with it.
-  virtual void avisar(const std::string& texto) = 0;
+  // A notice on the main panel in the operator's words (`texto`), and its log line (`registro`),
+  // which names where it happened.
+  virtual void avisar(const std::string& texto, const std::string& registro) = 0;
   // Once a failure of the chain's work was told: what stopped with it is put right. Runs with
   // the chain's set in place.
   virtual void aposFalha(std::string_view origem) = 0;

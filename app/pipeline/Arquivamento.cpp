@@ -19,6 +19,7 @@
 #include "platform/EThread.h"
 #include "platform/FileBytes.h"
 #include "platform/FileWriting.h"
+#include "platform/SystemFailure.h"
 #include "stored/ArquivosDePasta.h"
 #include "stored/CopiaSegura.h"
 
@@ -447,6 +448,10 @@ void Arquivamento::T_TXTimer() {
       prepararDANFE();
     imprimir(nfce);
   } catch (const std::exception& erro) {
+    // The system's failure (memory, a disk) is the one guard's to tell, the print owed in the
+    // mark; the printer's own, and a printer's thread the system would not start, are a print
+    // not made.
+    if (IsSystemFailure(erro) && !dynamic_cast<const EThread*>(&erro)) throw;
     naoImpresso(nfce, erro.what(), cadeia_.chaveDocumento(),
                 std::to_string(ctx_.zelt.NotasFiscais().Items(0).NFe().Ide.nNF));
   }
@@ -501,16 +506,21 @@ void Arquivamento::naoImpresso(bool nfce, const std::string& causa, const std::s
   // The print its mark owes, which whoever prints the document does.
   std::optional<CadeiaEmissao::Devida> devida;
   if (marca) devida = CadeiaEmissao::Devida{chave, CadeiaEmissao::Pendencia::Impressao};
-  if (cadeia_.semOperador() && marca && marca->passo == T::T_TX) {
-    // Nobody is there to close a box: the panel and the log tell it, the mail goes, and the mark
-    // keeps the print owed, which the end leaves for the next start.
+  if (marca && marca->passo == T::T_TX) {
+    // Told (in a box with the operator there, else on the panel and in the log), the mail goes,
+    // and the mark keeps the print owed, which the end leaves for the next start.
     marca->passo = T::T_DANFE;
     marca->impressaoPendente = true;
     try {
       marcas.gravar(*marca);
-      cadeia_.avisarFalha(C::OK_TX, kStatusNaoImpresso,
-                          texto + "\rA impressão é refeita quando o aplicativo iniciar de novo.",
-                          devida);
+      const std::string devido = texto + "\rA impressão é refeita quando o aplicativo iniciar de novo.";
+      if (cadeia_.semOperador()) {
+        cadeia_.avisarFalha(C::OK_TX, kStatusNaoImpresso, devido, devida);
+      } else {
+        // What the document leaves on the disk is written before the box waits for the operator.
+        if (antesDeEsperar) antesDeEsperar();
+        cadeia_.informarFalha(C::OK_TX, kStatusNaoImpresso, devido, devida);
+      }
       ctx_.estado.setTimerOn(T::T_DANFE);
       return;
     } catch (const EFile& falha) {

@@ -18,6 +18,7 @@
 #include "app/pipeline/PassoCadeia.h"
 #include "app/pipeline/PastaEntrada.h"
 #include "app/pipeline/detail/CadeiaEmissaoComum.h"
+#include "platform/SystemFailure.h"
 
 namespace jox {
 
@@ -140,6 +141,12 @@ void CadeiaEmissao::seguirAutomatico() {
   olharJa_ = true;
   // The start's owed work goes without the operator too; the poller runs in automatic mode only.
   if (automatico()) ctx_.estado.setTimerOn(T::T_1A1);
+}
+
+void CadeiaEmissao::procurarDeNovo() {
+  if (!automatico()) return;
+  ctx_.estado.setValue(C::P_AUT, 0);
+  ctx_.estado.setTimerOn(T::T_1A1);
 }
 
 void CadeiaEmissao::pararPoller() {
@@ -389,6 +396,9 @@ void CadeiaEmissao::emitirXml(const fs::path& arquivo) {
     notas.Assinar();
     assinado = notas.VerificarAssinatura(erros);
   } catch (const std::exception& e) {
+    // The system's failure (a disk, memory) is no fault of the file: the dispatch tells it, and
+    // the file is taken again like any other.
+    if (IsSystemFailure(e)) throw;
     erros = e.what();
   }
   if (assinado) {
@@ -427,6 +437,8 @@ void CadeiaEmissao::T_XMLTimer() {
   try {
     notas.Validar();
   } catch (const std::exception& erro) {
+    // Only the schema's verdict is the file's.
+    if (IsSystemFailure(erro)) throw;
     ctx_.estado.setWidth(C::OK_XML, PassoCadeia::kLarguraAcao + 1);
     falhaValidacao(erro.what(), false);
     return;

@@ -110,8 +110,10 @@ class CadeiaEmissao {
   // file). Never a box: the poller and the start tell them with nobody there to close one.
   // A notice of owed work (`devida`) leaves the panel once the chain sees the key's mark owe it
   // no more, whoever did the work (the start's walk, a reprint, the mail tools); it replaces an
-  // earlier one of the same work.
-  void avisar(const std::string& texto, const std::optional<Devida>& devida = std::nullopt);
+  // earlier one of the same work. `registro`: the log's line instead, when it says more than the
+  // notice (where a failure happened).
+  void avisar(const std::string& texto, const std::optional<Devida>& devida = std::nullopt,
+              const std::string& registro = {});
   static constexpr const char* kArquivoAvisos = ArquivoAvisos::kNome;
   // Once per run and working folder, before the first notice is kept: a notices' file of the
   // earlier form is kept beside under another name, told, and a new one begun. False when the
@@ -172,6 +174,9 @@ class CadeiaEmissao {
   // The input of a filed document out of the watch folder; the operator told, and automatic mode
   // off, when it cannot go (automatic mode would send it again).
   void retirarEntrada(const std::filesystem::path& entrada);
+  // In automatic mode, the poller looks again at its next pass (a file that failed for a cause of
+  // the system's is taken again then, as any other); nothing otherwise.
+  void procurarDeNovo();
   // Automatic mode off: caption " Iniciar a emissão ", poller stopped and its gauge at 0; when it
   // was on, told as a notice with its cause (by default the status line the emission stopped at).
   void desligarAutomatico(const std::string& causa = {});

@@ -77,7 +77,7 @@ class Emissao : private IRelatoDeFalhas, private IDocumentoNaCadeia {
   DocumentoDaFalha documentoDaFalha(std::string_view origem) const;
 
   Relato relatar(std::string_view origem, const std::string& causa) override;
-  void avisar(const std::string& texto) override;
+  void avisar(const std::string& texto, const std::string& registro) override;
   void aposFalha(std::string_view origem) override;
   void aposAcao() override;
   std::string emEmissao() override { return cadeia.emEmissao(); }

@@ -602,14 +602,16 @@ TEST_F(ContingenciaOfflineTest, WhileSefazIsDownSalesPrintAtOnceAndTheQueueWaits
   EXPECT_EQ(Pedidos(kStatus), 0);
   EXPECT_THAT(mensagens(), IsEmpty());
   const std::string recusa =
-      "Erro em T_SEFAZ: A verificação da SEFAZ e o envio da fila off-line pararam por uma falha "
-      "do sistema: Resource temporarily unavailable. As 3 NFC-e da fila off-line continuam nela "
-      "(a primeira, nº 77, chave " +
+      "A verificação da SEFAZ e o envio da fila off-line pararam por uma falha do sistema: "
+      "Resource temporarily unavailable. As 3 NFC-e da fila off-line continuam nela (a primeira, "
+      "nº 77, chave " +
       primeira + ") e são enviadas entre as vendas; o aplicativo tenta de novo sozinho.";
   EXPECT_EQ(std::count(portas.log.linhas.begin(), portas.log.linhas.end(),
-                       "10/05/2024 14:30:15 - " + recusa),
+                       "10/05/2024 14:30:15 - Erro em T_SEFAZ: " + recusa),
             1);
+  // The panel names the work in words; the log keeps the step.
   EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(recusa));
+  EXPECT_THAT(estado().text(C::L_ENTRADA), Not(HasSubstr("T_SEFAZ")));
 
   // Down: the status request dropped.
   SimTurno queda;
