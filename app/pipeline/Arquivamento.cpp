@@ -460,7 +460,17 @@ void Arquivamento::T_TXTimer() {
 void Arquivamento::conferirImpressao() {
   // Asleep first, then looked: an outcome that comes after the look wakes the step again.
   if (despertar_) ctx_.estado.setTimerOn(T::T_TX, false);
-  std::optional<ImpressoraEmSegundoPlano::Desfecho> desfecho = impressao_->impressora->desfecho();
+  std::optional<ImpressoraEmSegundoPlano::Desfecho> desfecho;
+  try {
+    desfecho = impressao_->impressora->desfecho();
+  } catch (...) {
+    // The printer's thread failed beyond the printer (its record): nothing waits for it any more,
+    // the mark keeps the print owed, and the one guard tells it.
+    if (impressao_->preparada) cadeia_.marcas().descartar(*impressao_->preparada);
+    impressao_.reset();
+    ctx_.estado.setTimerOn(T::T_TX, false);
+    throw;
+  }
   if (!desfecho) return;
   Impressao impressao = std::move(*impressao_);
   impressao_.reset();
