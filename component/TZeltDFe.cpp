@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <stdexcept>
 #include <system_error>
 
@@ -462,7 +463,8 @@ void TZeltDFe::GerarException(const std::string& Msg, const std::exception* E) {
 }
 
 void TZeltDFe::LancarExcecao(const std::string& texto) const {
-  throw EZeltDFeException(texto);
+  // Raised from the failure being handled, when there is one (TZeltNFe::LancarExcecao).
+  std::throw_with_nested(EZeltDFeException(texto));
 }
 
 void TZeltDFe::EnviarEmail(const std::string& sPara, const std::string& sAssunto,

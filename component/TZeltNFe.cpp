@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <iterator>
 #include <utility>
 
@@ -85,7 +86,9 @@ std::unique_ptr<TConfiguracoes> TZeltNFe::CriarConfiguracoes() {
 }
 
 void TZeltNFe::LancarExcecao(const std::string& texto) const {
-  throw EZeltNFeException(texto);
+  // Raised from the failure being handled, when there is one: whoever catches it can still tell
+  // by its type whose failure it was (a disk that failed a write, memory exhausted).
+  std::throw_with_nested(EZeltNFeException(texto));
 }
 
 void TZeltNFe::SetDANFE(TZeltDFeDANFeReport* value) {

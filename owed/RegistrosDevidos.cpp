@@ -27,9 +27,10 @@ namespace fs = std::filesystem;
 // takes SEFAZ's answer and the acts that follow it.
 constexpr off_t kReserva = 64 * 1024;
 
-EFile FalhaAoGravar(const fs::path& arquivo, int erro) {
-  return EFile("Não foi possível gravar o arquivo " + arquivo.string() + ": " +
-               std::strerror(erro));
+EFileWrite FalhaAoGravar(const fs::path& arquivo, int erro) {
+  return EFileWrite("Não foi possível gravar o arquivo " + arquivo.string() + ": " +
+                        std::strerror(erro),
+                    erro);
 }
 
 // Why a file could not be read, as the notice of its setting aside says it.

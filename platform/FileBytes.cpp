@@ -24,7 +24,7 @@ std::optional<std::string> Ler(const fs::path& path, std::uintmax_t maxBytes, bo
 }
 
 EFile NaoLido(const fs::path& path, const ReadError& erro) {
-  return EFile("Não foi possível ler o arquivo " + path.string() + ": " + erro.cause);
+  return EFile("Não foi possível ler o arquivo " + path.string() + ": " + erro.cause, erro.error);
 }
 
 }  // namespace

@@ -103,10 +103,11 @@ void FileSyncer::Run() {
 
 namespace {
 
-EFile SyncFailure(bool folder, const fs::path& path, int error) {
-  return EFile(
+EFileWrite SyncFailure(bool folder, const fs::path& path, int error) {
+  return EFileWrite(
       (folder ? "Não foi possível gravar a pasta " : "Não foi possível gravar o arquivo ") +
-      path.string() + ": " + std::strerror(error));
+          path.string() + ": " + std::strerror(error),
+      error);
 }
 
 }  // namespace

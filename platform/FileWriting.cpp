@@ -34,8 +34,8 @@ int EscreverTudo(int fd, std::string_view bytes) {
   return 0;
 }
 
-EFile WriteFailure(const fs::path& path, int erro) {
-  return EFile("Não foi possível gravar o arquivo " + path.string() + ": " + motivo(erro));
+EFileWrite WriteFailure(const fs::path& path, int erro) {
+  return EFileWrite("Não foi possível gravar o arquivo " + path.string() + ": " + motivo(erro), erro);
 }
 
 // The mode a file replaced keeps when none is asked for; none when there is no file.

@@ -51,6 +51,11 @@ bool WorkerThread::WaitUntil(std::chrono::steady_clock::time_point limit) const 
   return changed_.wait_until(lock, limit, [this] { return !busy_; });
 }
 
+std::exception_ptr WorkerThread::TakeFailure() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(failure_, nullptr);
+}
+
 void WorkerThread::Wake() {
   std::function<void()> wake;
   {
@@ -68,10 +73,17 @@ void WorkerThread::Run() {
     if (!job_) return;
     std::function<void()> job = std::exchange(job_, nullptr);
     lock.unlock();
-    job();
+    std::exception_ptr failure;
+    try {
+      job();
+    } catch (...) {
+      // Left to the thread it would end the program: the waiting side takes it instead.
+      failure = std::current_exception();
+    }
     // What the job holds goes with it, before its end is told.
     job = nullptr;
     lock.lock();
+    if (failure) failure_ = failure;
     busy_ = false;
     std::function<void()> wake = std::exchange(wake_, nullptr);
     changed_.notify_all();

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -25,8 +26,13 @@ class WorkerThread {
 
   // Runs `job` on the thread once the job in flight has ended. A thread the system will not
   // start raises EThread, and then nothing was handed over: the worker is idle, as before, and
-  // a later job tries to start it again. `job` must not throw.
+  // a later job tries to start it again. A job that throws ends there, as any job ends (its
+  // wake runs), and the thread goes on: its failure is kept for whoever waits for it
+  // (TakeFailure).
   void Post(std::function<void()> job, std::function<void()> wake = {});
+  // The failure of the last job that threw, given once, for the waiting side to raise where it
+  // tells it; none when no job threw since.
+  std::exception_ptr TakeFailure();
   // From the hand-over of a job to its end.
   bool Busy() const;
   // Until the job handed over has ended (at once when none is in flight).
@@ -69,6 +75,7 @@ class WorkerThread {
   // The wake of the job handed over, until it has ended.
   std::function<void()> wake_;
   bool busy_ = false;
+  std::exception_ptr failure_;
   bool stopping_ = false;
   std::thread thread_;
 };

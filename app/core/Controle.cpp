@@ -17,7 +17,7 @@ constexpr DefinicaoControle kControles[] = {
 };
 
 constexpr DefinicaoTemporizador kTemporizadores[] = {
-#define JOX_TEMPORIZADOR(nome, intervalo, ligado) {#nome, intervalo, ligado},
+#define JOX_TEMPORIZADOR(nome, intervalo, ligado, trabalho) {#nome, intervalo, ligado, trabalho},
 #include "app/controls/Temporizadores.def"
 #undef JOX_TEMPORIZADOR
 };

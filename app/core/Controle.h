@@ -129,7 +129,7 @@ enum class Controle : std::uint16_t {
 
 // The timers of the window: each tick calls one step of the logic.
 enum class Temporizador : std::uint8_t {
-#define JOX_TEMPORIZADOR(nome, intervalo, ligado) nome,
+#define JOX_TEMPORIZADOR(nome, intervalo, ligado, trabalho) nome,
 #include "app/controls/Temporizadores.def"
 #undef JOX_TEMPORIZADOR
 };
@@ -138,6 +138,8 @@ struct DefinicaoTemporizador {
   std::string_view nome;
   int intervaloMs = 0;
   bool ligado = false;  // enabled when the window is created
+  // What its step does, in the operator's words, as its failure is told: "Erro " + this.
+  std::string_view trabalho;
 };
 
 std::span<const DefinicaoControle> TabelaControles();

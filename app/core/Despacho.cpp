@@ -20,6 +20,13 @@ std::string Causa(const std::exception& erro) {
   return erro.what();
 }
 
+// What failed, in the operator's words: a timer's step by what it does, a handler by its name.
+std::string Trabalho(std::string_view origem) {
+  if (const auto t = TemporizadorPorNome(origem); t && !Definicao(*t).trabalho.empty())
+    return std::string(Definicao(*t).trabalho);
+  return "em " + std::string(origem);
+}
+
 std::string UmaLinha(std::string texto) {
   for (char& c : texto)
     if (c == '\r' || c == '\n') c = ' ';
@@ -27,6 +34,29 @@ std::string UmaLinha(std::string texto) {
 }
 
 }  // namespace
+
+bool Despacho::tratar(Dono dono, const std::function<void()>& acao, std::string_view origem,
+                      const std::function<bool()>& suaParada) {
+  if (dono == Dono::Cadeia && cadeia_ && !documento_.emUso()) {
+    // The operator's click (the chain's work holds the chain's set in place): one document at a
+    // time, so what would take up another, or the chain's own where it does not wait for it,
+    // waits for its end.
+    std::string recusa;
+    try {
+      const DocumentSession::Uso uso(documento_);
+      recusa = cadeia_->emEmissao();
+    } catch (const std::exception& erro) {
+      // Not knowing, it does not go: the chain's document is never put at stake.
+      recusa = Causa(erro);
+    }
+    if (!recusa.empty() && !(suaParada && suaParada())) {
+      registrar(std::string(origem) + " recusado: " + UmaLinha(recusa));
+      dialogs_.mensagem(recusa);
+      return false;
+    }
+  }
+  return executar(dono, acao, origem);
+}
 
 bool Despacho::passo(Temporizador t, Dono dono, const std::function<void()>& acao, Agenda agenda) {
   return despachar(dono, acao, Definicao(t).nome, agenda,
@@ -73,15 +103,17 @@ void Despacho::contar(Dono dono, std::string_view origem, Agenda agenda, const s
                       std::optional<Temporizador> parar) {
   if (parar) estado_.setTimerOn(*parar, false);
   // A periodic step that fails again as it did has been told: a box or a notice per tick tells
-  // nothing new.
+  // nothing new. What stopped with it is put right all the same.
+  bool contada = false;
   if (agenda == Agenda::Periodica) {
-    const auto contada = contadas_.find(origem);
-    if (contada != contadas_.end() && contada->second == causa) return;
-    contadas_.insert_or_assign(std::string(origem), causa);
+    const auto anterior = contadas_.find(origem);
+    contada = anterior != contadas_.end() && anterior->second == causa;
+    if (!contada) contadas_.insert_or_assign(std::string(origem), causa);
   }
+  const bool daCadeia = dono == Dono::Cadeia && relato_;
+  if (contada && !daCadeia) return;
   try {
     IRelatoDeFalhas::Relato relato{causa, agenda == Agenda::Periodica};
-    const bool daCadeia = dono == Dono::Cadeia && relato_;
     if (daCadeia) {
       const DocumentSession::Uso uso(documento_);
       IRelatoDeFalhas::Relato daEmissao = relato_->relatar(origem, causa);
@@ -89,11 +121,15 @@ void Despacho::contar(Dono dono, std::string_view origem, Agenda agenda, const s
       relato.semOperador = relato.semOperador || daEmissao.semOperador;
     }
     const std::string linha = "Erro em " + std::string(origem) + ": " + UmaLinha(relato.texto);
-    if (!relato.semOperador) {
+    if (contada) {
+      // Told already.
+    } else if (!relato.semOperador) {
       registrar(linha);
       dialogs_.mensagem(relato.texto);
     } else if (relato_) {
-      relato_->avisar(linha);
+      // The chain's telling names its work itself; the log keeps where it happened.
+      relato_->avisar(daCadeia ? relato.texto : "Erro " + Trabalho(origem) + ": " + relato.texto,
+                      linha);
     } else {
       registrar(linha);
     }

@@ -37,13 +37,25 @@ class IRelatoDeFalhas {
   // What the operator reads of the chain's work that failed at `origem` for `causa`: its
   // document and what becomes of it. Runs with the chain's set in place.
   virtual Relato relatar(std::string_view origem, const std::string& causa) = 0;
-  // A notice on the main panel, its log line with it.
-  virtual void avisar(const std::string& texto) = 0;
+  // A notice on the main panel in the operator's words (`texto`), and its log line (`registro`),
+  // which names where it happened.
+  virtual void avisar(const std::string& texto, const std::string& registro) = 0;
   // Once a failure of the chain's work was told: what stopped with it is put right. Runs with
   // the chain's set in place.
   virtual void aposFalha(std::string_view origem) = 0;
   // After each action the window delivers, whatever it did.
   virtual void aposAcao() = 0;
+};
+
+// What the emission tells the dispatch of the document in its chain.
+class IDocumentoNaCadeia {
+ public:
+  virtual ~IDocumentoNaCadeia() = default;
+  // While the chain holds a document (on its way, or stopped at a panel of its own that waits
+  // for one of its buttons): the text that names it, for the operator whose click on a handler
+  // of the chain's must wait for it. Empty while it holds none. Runs with the chain's set in
+  // place.
+  virtual std::string emEmissao() = 0;
 };
 
 // The one way the window's events, timers and handlers reach the logic. Each runs with its
@@ -77,8 +89,19 @@ class Despacho {
   // (the clock, the poller or the queue would otherwise stop until a restart).
   bool passo(Temporizador t, Dono dono, const std::function<void()>& acao, Agenda agenda);
 
+  // A handler of the chain's (Tratador), reached from wherever: from the operator's set (a
+  // click the window delivers, whatever loop delivers it) it goes on with the chain's document
+  // only while the chain holds none, or holds its own at the stop `suaParada` says is this
+  // handler's (a panel's buttons); else it is refused, told with the document the chain holds,
+  // and false. From the chain's own work (a step that calls it) it just runs.
+  bool tratar(Dono dono, const std::function<void()>& acao, std::string_view origem,
+              const std::function<bool()>& suaParada);
+
   // The emission's part in the telling, while it lives; none: the log and a box only.
   void definirRelato(IRelatoDeFalhas* relato) { relato_ = relato; }
+  // The emission's word on the document in its chain, while it lives; none: a handler of the
+  // chain's is never refused.
+  void definirCadeia(IDocumentoNaCadeia* cadeia) { cadeia_ = cadeia; }
 
  private:
   bool despachar(Dono dono, const std::function<void()>& acao, std::string_view origem,
@@ -96,6 +119,7 @@ class Despacho {
   IDialogs& dialogs_;
   ILog& log_;
   IRelatoDeFalhas* relato_ = nullptr;
+  IDocumentoNaCadeia* cadeia_ = nullptr;
   // Actions under way, the outermost first.
   int profundidade_ = 0;
   // The cause each periodic step last failed with, told already.
@@ -104,19 +128,27 @@ class Despacho {
 
 // A handler of the logic that the window calls, declared with the owner it runs for: called by
 // the window or by anything else, it runs through the dispatch with that owner's set in place.
+// One of the chain's waits for the chain's document from the operator's side (Despacho::tratar);
+// `suaParada`: the chain, stopped, waits for this very handler (its panel is shown).
 class Tratador {
  public:
-  Tratador(Despacho& despacho, Dono dono, std::string origem, std::function<void()> acao)
-      : despacho_(despacho), dono_(dono), origem_(std::move(origem)), acao_(std::move(acao)) {}
+  Tratador(Despacho& despacho, Dono dono, std::string origem, std::function<void()> acao,
+           std::function<bool()> suaParada = {})
+      : despacho_(despacho),
+        dono_(dono),
+        origem_(std::move(origem)),
+        acao_(std::move(acao)),
+        suaParada_(std::move(suaParada)) {}
 
-  // False when it failed, the failure told.
-  bool operator()() const { return despacho_.executar(dono_, acao_, origem_); }
+  // False when it failed (the failure told) or waits for the chain's document (told why).
+  bool operator()() const { return despacho_.tratar(dono_, acao_, origem_, suaParada_); }
 
  private:
   Despacho& despacho_;
   Dono dono_;
   std::string origem_;
   std::function<void()> acao_;
+  std::function<bool()> suaParada_;
 };
 
 }  // namespace jox

@@ -1,5 +1,6 @@
 #include "app/duplicates/RecuperacaoDuplicidade.h"
 
+#include <optional>
 #include <vector>
 
 #include "app/core/DocumentSession.h"
@@ -61,13 +62,20 @@ void RecuperacaoDuplicidade::recuperar() {
   AppState& estado = ctx_.estado;
   estado.setVisible(C::P_FERRJOX, false);
   estado.setVisible(C::M_ERROS, false);
-  const auto primeiro = PastaEntrada::Primeiro(estado.text(C::E_PATHTXT));
-  if (!primeiro) {
+  // The chain's own document, on its way (the send's second 204 starts this) or stopped at its
+  // 204, is recovered from its own input, whatever the watch folder holds first by now; with
+  // none, the watch folder's first file is the one the operator means.
+  std::optional<fs::path> entrada;
+  if (cadeia_.ocupada() || cadeia_.paradaNaDuplicidade())
+    entrada = cadeia_.entrada();
+  else
+    entrada = PastaEntrada::Primeiro(estado.text(C::E_PATHTXT));
+  if (!entrada) {
     ctx_.portas.dialogs.mensagem("Não foi encontrado nenhum arquivo .TXT!!!");
     return;
   }
-  cadeia_.definirEntrada(*primeiro);
-  const std::string digitos = DigitosNumero(primeiro->filename().string());
+  cadeia_.definirEntrada(*entrada);
+  const std::string digitos = DigitosNumero(entrada->filename().string());
   ctx_.portas.dialogs.mensagem(
       "Pressione \"OK\" e aguarde enquanto\ro aplicativo tenta encontrar o XML correto.");
 
@@ -161,8 +169,6 @@ bool RecuperacaoDuplicidade::escolherManualmente(const fs::path& pasta) {
   const auto escolhido =
       ctx_.portas.dialogs.escolherArquivo(pasta, "Arquivos XML (*.xml);;Todos os arquivos (*)");
   if (!escolhido) return false;
-  if (const auto primeiro = PastaEntrada::Primeiro(ctx_.estado.text(C::E_PATHTXT)))
-    cadeia_.definirEntrada(*primeiro);
   std::string chave = escolhido->filename().string().substr(0, 44);
   if (chave.size() != 44 || !IsDigitsOnlyText(chave)) {
     // A file not named by its key is named by the key it holds.

@@ -87,8 +87,10 @@ std::string NaoEnviados(const std::array<std::string, 3>& destinatarios,
 
 EmailEntrega::EmailEntrega(AppContext& ctx, LimpezaPastas& limpeza, IMailSender& cliente,
                            std::chrono::milliseconds prazoAoFechar)
-    : Button13Click(ctx.despacho, Dono::Cadeia, "Button13", [this] { tentarNovamente(); }),
-      Button14Click(ctx.despacho, Dono::Cadeia, "Button14", [this] { enviarDepois(); }),
+    : Button13Click(ctx.despacho, Dono::Cadeia, "Button13", [this] { tentarNovamente(); },
+                    [this] { return aguardaPainel(); }),
+      Button14Click(ctx.despacho, Dono::Cadeia, "Button14", [this] { enviarDepois(); },
+                    [this] { return aguardaPainel(); }),
       ctx_(ctx),
       limpeza_(limpeza),
       fundo_(cliente, prazoAoFechar) {
@@ -374,6 +376,10 @@ void EmailEntrega::tentarNovamente() {
   }
   estado.setWidth(C::OK_DANFE, 39);
   T_DANFETimer();
+}
+
+bool EmailEntrega::aguardaPainel() const {
+  return ctx_.estado.visible(C::P_ERROEMAIL) && !enviando();
 }
 
 void EmailEntrega::enviarDepois() {

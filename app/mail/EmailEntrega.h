@@ -114,6 +114,8 @@ class EmailEntrega {
   void tentarNovamente();
   // The document completes without mail; the red mark stays until the next emission.
   void enviarDepois();
+  // The chain's document waits on the error panel for one of its buttons.
+  bool aguardaPainel() const;
 
   void copias(const std::string& chave, int modelo, int numero);
   // At a tick while the mail is being sent: what it told so far shown, and once it has ended,

@@ -19,6 +19,7 @@
 #include "platform/EThread.h"
 #include "platform/FileBytes.h"
 #include "platform/FileWriting.h"
+#include "platform/SystemFailure.h"
 #include "stored/ArquivosDePasta.h"
 #include "stored/CopiaSegura.h"
 
@@ -450,6 +451,10 @@ void Arquivamento::T_TXTimer() {
       (nfce ? ctx_.danfce.Cancelada : ctx_.danfe.Cancelada) = true;
     imprimir(nfce);
   } catch (const std::exception& erro) {
+    // The system's failure (memory, a disk) is the one guard's to tell, the print owed in the
+    // mark; the printer's own, and a printer's thread the system would not start, are a print
+    // not made.
+    if (IsSystemFailure(erro) && !dynamic_cast<const EThread*>(&erro)) throw;
     naoImpresso(nfce, erro.what(), cadeia_.chaveDocumento(),
                 std::to_string(ctx_.zelt.NotasFiscais().Items(0).NFe().Ide.nNF));
   }
@@ -458,7 +463,17 @@ void Arquivamento::T_TXTimer() {
 void Arquivamento::conferirImpressao() {
   // Asleep first, then looked: an outcome that comes after the look wakes the step again.
   if (despertar_) ctx_.estado.setTimerOn(T::T_TX, false);
-  std::optional<ImpressoraEmSegundoPlano::Desfecho> desfecho = impressao_->impressora->desfecho();
+  std::optional<ImpressoraEmSegundoPlano::Desfecho> desfecho;
+  try {
+    desfecho = impressao_->impressora->desfecho();
+  } catch (...) {
+    // The printer's thread failed beyond the printer (its record): nothing waits for it any more,
+    // the mark keeps the print owed, and the one guard tells it.
+    if (impressao_->preparada) cadeia_.marcas().descartar(*impressao_->preparada);
+    impressao_.reset();
+    ctx_.estado.setTimerOn(T::T_TX, false);
+    throw;
+  }
   if (!desfecho) return;
   Impressao impressao = std::move(*impressao_);
   impressao_.reset();
@@ -504,16 +519,21 @@ void Arquivamento::naoImpresso(bool nfce, const std::string& causa, const std::s
   // The print its mark owes, which whoever prints the document does.
   std::optional<CadeiaEmissao::Devida> devida;
   if (marca) devida = CadeiaEmissao::Devida{chave, CadeiaEmissao::Pendencia::Impressao};
-  if (cadeia_.semOperador() && marca && marca->passo == T::T_TX) {
-    // Nobody is there to close a box: the panel and the log tell it, the mail goes, and the mark
-    // keeps the print owed, which the end leaves for the next start.
+  if (marca && marca->passo == T::T_TX) {
+    // Told (in a box with the operator there, else on the panel and in the log), the mail goes,
+    // and the mark keeps the print owed, which the end leaves for the next start.
     marca->passo = T::T_DANFE;
     marca->impressaoPendente = true;
     try {
       marcas.gravar(*marca);
-      cadeia_.avisarFalha(C::OK_TX, kStatusNaoImpresso,
-                          texto + "\rA impressão é refeita quando o aplicativo iniciar de novo.",
-                          devida);
+      const std::string devido = texto + "\rA impressão é refeita quando o aplicativo iniciar de novo.";
+      if (cadeia_.semOperador()) {
+        cadeia_.avisarFalha(C::OK_TX, kStatusNaoImpresso, devido, devida);
+      } else {
+        // What the document leaves on the disk is written before the box waits for the operator.
+        if (antesDeEsperar) antesDeEsperar();
+        cadeia_.informarFalha(C::OK_TX, kStatusNaoImpresso, devido, devida);
+      }
       ctx_.estado.setTimerOn(T::T_DANFE);
       return;
     } catch (const EFile& falha) {

@@ -75,11 +75,11 @@ class Arquivamento {
   // The PDF, the preview and the print job, the mark moved past the print right after it and
   // the mail step enabled; nothing is printed when the filing could not be synced.
   void imprimir(bool nfce);
-  // A print that could not be made, told with its cause and where the PDF was kept, and the mark
-  // left for the next start to print again. With the operator there (a box) the chain stops
-  // before the mail and the start panel comes back; in automatic mode (no box: the panel and the
-  // log) the document goes on to its mail and end, and the next file follows. The document's
-  // key and number as they were when its print was asked for.
+  // A print that could not be made, told with its cause and where the PDF was kept (a box with the
+  // operator there; the panel and the log without), and the mark left for the next start to print
+  // again: the document goes on to its mail and end, and its end says the print is owed. A mark
+  // that cannot keep it owed stops the chain there, the start panel back. The document's key and
+  // number as they were when its print was asked for.
   void naoImpresso(bool nfce, const std::string& causa, const std::string& chave,
                    const std::string& numero);
   // A mark whose print was owed, printed now: past the print and the mail it already sent.

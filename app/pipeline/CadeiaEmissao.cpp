@@ -18,6 +18,7 @@
 #include "app/pipeline/PassoCadeia.h"
 #include "app/pipeline/PastaEntrada.h"
 #include "app/pipeline/detail/CadeiaEmissaoComum.h"
+#include "platform/SystemFailure.h"
 
 namespace jox {
 
@@ -71,6 +72,33 @@ CadeiaEmissao::CadeiaEmissao(AppCore& core, CapturaTela& captura, EtapasEmissao&
       retomarDepois_(core.documento),
       entrada_(core.documento) {}
 
+bool CadeiaEmissao::comDocumento() const {
+  const AppState& e = ctx_.estado;
+  // The contingency's justification asked for the chain's input: the start panel stays hidden
+  // until it is given or given up.
+  const bool contingencia = e.visible(C::P_OUTROS) && e.visible(C::G_CC) &&
+                            !e.visible(C::P_PROCNFE) &&
+                            ModoPelaConfirmacao(e.text(C::B_CC)) == ModoPainelOutros::Contingencia;
+  return ocupada() || naPartida_ || e.visible(C::P_ERROEMAIL) || contingencia;
+}
+
+std::string CadeiaEmissao::emEmissao() const {
+  if (!comDocumento()) return {};
+  constexpr char kAguarde[] = " agora: aguarde o fim da emissão e tente de novo.";
+  // Signed (or taken up from its mark), it has its number; before, it is its input.
+  if (const std::string& numero = ctx_.run.NumeroNFAtual; !numero.empty()) {
+    TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
+    const bool nfce = notas.Count() > 0 && notas.Items(0).NFe().Ide.modelo == moNFCe;
+    return std::string("A ") + (nfce ? "N.F.C.e." : "N.F.e.") + " nº " + numero +
+           " está sendo emitida" + kAguarde;
+  }
+  const fs::path& arquivo = *entrada_;
+  std::error_code ec;
+  if (arquivo.has_filename() && !fs::is_directory(arquivo, ec))
+    return "O arquivo " + arquivo.filename().string() + " está sendo emitido" + kAguarde;
+  return std::string("O que ficou pendente do início está sendo concluído") + kAguarde;
+}
+
 bool CadeiaEmissao::emAndamento() const {
   for (Temporizador t : kPassos)
     if (passoEmAndamento(t)) return true;
@@ -113,6 +141,12 @@ void CadeiaEmissao::seguirAutomatico() {
   olharJa_ = true;
   // The start's owed work goes without the operator too; the poller runs in automatic mode only.
   if (automatico()) ctx_.estado.setTimerOn(T::T_1A1);
+}
+
+void CadeiaEmissao::procurarDeNovo() {
+  if (!automatico()) return;
+  ctx_.estado.setValue(C::P_AUT, 0);
+  ctx_.estado.setTimerOn(T::T_1A1);
 }
 
 void CadeiaEmissao::pararPoller() {
@@ -257,6 +291,9 @@ bool CadeiaEmissao::emitir(bool peloOperador) {
   const PassoEmCurso emCurso(*this);
   peloOperador_ = peloOperador;
   somentePdf_ = false;
+  paradaNaDuplicidade_ = false;
+  // Set once it is signed: until then the document in the chain is named by its input.
+  ctx_.run.NumeroNFAtual.clear();
   AppState& estado = ctx_.estado;
   estado.setVisible(C::P_DUPLICOK, false);
   for (Controle c : kLampadasEmail) estado.setVisible(c, false);
@@ -359,6 +396,9 @@ void CadeiaEmissao::emitirXml(const fs::path& arquivo) {
     notas.Assinar();
     assinado = notas.VerificarAssinatura(erros);
   } catch (const std::exception& e) {
+    // The system's failure (a disk, memory) is no fault of the file: the dispatch tells it, and
+    // the file is taken again like any other.
+    if (IsSystemFailure(e)) throw;
     erros = e.what();
   }
   if (assinado) {
@@ -397,6 +437,8 @@ void CadeiaEmissao::T_XMLTimer() {
   try {
     notas.Validar();
   } catch (const std::exception& erro) {
+    // Only the schema's verdict is the file's.
+    if (IsSystemFailure(erro)) throw;
     ctx_.estado.setWidth(C::OK_XML, PassoCadeia::kLarguraAcao + 1);
     falhaValidacao(erro.what(), false);
     return;
@@ -512,6 +554,7 @@ void CadeiaEmissao::T_EMAILTimer() {
   estado.setVisible(C::P_DUPLICOK, false);
   estado.setVisible(C::M_ERROS, false);
   estado.setValue(C::P_PREVIA, 0);
+  paradaNaDuplicidade_ = false;
   // A queue of documents goes on without waiting a whole period of the poller for the next.
   olharJa_ = true;
   if (automatico()) estado.setTimerOn(T::T_1A1);

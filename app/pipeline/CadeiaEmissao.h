@@ -54,6 +54,17 @@ class CadeiaEmissao {
   // Whether a document is in the chain: a step waits for its turn or one is working now (it
   // may let the window handle its events meanwhile).
   bool ocupada() const { return emAndamento() || passosEmCurso_ > 0; }
+  // Whether the chain holds a document: one on its way (ocupada), the start finishing the work
+  // owed from before, or one stopped at a panel of the chain's own that waits for its buttons
+  // (the mail's failure, the contingency's justification).
+  bool comDocumento() const;
+  // While the chain holds a document, the text that names it for the operator whose act must
+  // wait for its end; empty while it holds none. Read with the chain's set in place.
+  std::string emEmissao() const;
+  // The chain's document stopped at SEFAZ's answer 204 (duplicity): the operator's duplicate
+  // recovery is its own, on its own input, until another document is taken or it ends.
+  void pararNaDuplicidade() { paradaNaDuplicidade_ = true; }
+  bool paradaNaDuplicidade() const { return paradaNaDuplicidade_; }
   // Held while a step of the chain, or the emission's start, works.
   class PassoEmCurso {
    public:
@@ -99,8 +110,10 @@ class CadeiaEmissao {
   // file). Never a box: the poller and the start tell them with nobody there to close one.
   // A notice of owed work (`devida`) leaves the panel once the chain sees the key's mark owe it
   // no more, whoever did the work (the start's walk, a reprint, the mail tools); it replaces an
-  // earlier one of the same work.
-  void avisar(const std::string& texto, const std::optional<Devida>& devida = std::nullopt);
+  // earlier one of the same work. `registro`: the log's line instead, when it says more than the
+  // notice (where a failure happened).
+  void avisar(const std::string& texto, const std::optional<Devida>& devida = std::nullopt,
+              const std::string& registro = {});
   static constexpr const char* kArquivoAvisos = ArquivoAvisos::kNome;
   // Once per run and working folder, before the first notice is kept: a notices' file of the
   // earlier form is kept beside under another name, told, and a new one begun. False when the
@@ -161,6 +174,9 @@ class CadeiaEmissao {
   // The input of a filed document out of the watch folder; the operator told, and automatic mode
   // off, when it cannot go (automatic mode would send it again).
   void retirarEntrada(const std::filesystem::path& entrada);
+  // In automatic mode, the poller looks again at its next pass (a file that failed for a cause of
+  // the system's is taken again then, as any other); nothing otherwise.
+  void procurarDeNovo();
   // Automatic mode off: caption " Iniciar a emissão ", poller stopped and its gauge at 0; when it
   // was on, told as a notice with its cause (by default the status line the emission stopped at).
   void desligarAutomatico(const std::string& causa = {});
@@ -430,6 +446,7 @@ class CadeiaEmissao {
   FileSyncer::Pending fim_;
   std::string fimChave_;
   bool naPartida_ = false;
+  bool paradaNaDuplicidade_ = false;
   // The resumed printed form's step makes only the PDF.
   bool somentePdf_ = false;
   // The key of the document whose mail was not sent for its cancellation, which its end tells.

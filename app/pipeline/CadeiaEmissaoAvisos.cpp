@@ -38,13 +38,16 @@ std::string Encurtado(const std::string& texto) {
 
 }  // namespace
 
-void CadeiaEmissao::avisar(const std::string& texto, const std::optional<Devida>& devida) {
+void CadeiaEmissao::avisar(const std::string& texto, const std::optional<Devida>& devida,
+                           const std::string& registro) {
   const std::string linha = ArquivoAvisos::Legivel(detail::UmaLinha(texto));
   // At a start the panel's clock is not shown yet: the network clock's own values.
   std::string hora = ctx_.estado.text(C::L_HORA);
   if (hora == detail::kSemRelogio && !ctx_.run.DataRede.empty())
     hora = ctx_.run.DataRede + " " + ctx_.run.HoraRede;
-  ctx_.portas.log.linha(hora + " - " + linha);
+  ctx_.portas.log.linha(hora + " - " +
+                        (registro.empty() ? linha
+                                          : ArquivoAvisos::Legivel(detail::UmaLinha(registro))));
   // The panel keeps the newest few; the file in the working folder keeps them all, where the
   // operator opens them.
   const std::string pasta = ctx_.estado.text(C::E_CAMINHOEXE);

@@ -20,6 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using T = Temporizador;
 
+constexpr char kStatusFalhaEmissao[] = " Status da NFE: Falha na emissão do arquivo !!! ";
+
 // The chain's step by the name the dispatch gives it: its place in the chain, as its lamp's.
 std::optional<std::size_t> PassoDaCadeia(std::string_view origem) {
   const auto t = TemporizadorPorNome(origem);
@@ -137,6 +139,7 @@ Emissao::Emissao(AppCore& core)
       },
       Agenda::Periodica);
   core.despacho.definirRelato(this);
+  core.despacho.definirCadeia(this);
 }
 
 void Emissao::aoAbrirPainel() {
@@ -155,6 +158,7 @@ void Emissao::iniciarTrabalhoDevido() {
 
 Emissao::~Emissao() {
   core_.despacho.definirRelato(nullptr);
+  core_.despacho.definirCadeia(nullptr);
   core_.configuracao.cadeiaOcupada = nullptr;
   core_.limpeza.documentosPendentes = nullptr;
   core_.configuracao.aoMudarConfiguracao = nullptr;
@@ -211,9 +215,13 @@ IRelatoDeFalhas::Relato Emissao::relatar(std::string_view origem, const std::str
       destino = "Nada dela ficou pendente.";
   } else if (!d.arquivo.empty()) {
     sujeito = "A emissão do arquivo " + nome + " parou";
-    destino = naPasta ? "Nada foi enviado à SEFAZ e o arquivo continua na pasta de entrada: "
-                        "clique em \"Iniciar o processo\" para emiti-lo de novo."
-                      : std::string();
+    // In automatic mode the poller takes it again (aposFalha), as it takes any file.
+    const bool sozinho = cadeia.semOperador() && cadeia.automatico();
+    destino = !naPasta ? std::string()
+              : sozinho ? "Nada foi enviado à SEFAZ e o arquivo continua na pasta de entrada: o "
+                          "modo automático o emite de novo na sua próxima procura."
+                        : "Nada foi enviado à SEFAZ e o arquivo continua na pasta de entrada: "
+                          "clique em \"Iniciar o processo\" para emiti-lo de novo.";
   } else if (origem == Definicao(T::T_SEFAZ).nome) {
     sujeito = "A verificação da SEFAZ e o envio da fila off-line pararam";
     destino = "O aplicativo tenta de novo sozinho.";
@@ -236,20 +244,31 @@ IRelatoDeFalhas::Relato Emissao::relatar(std::string_view origem, const std::str
   return {texto, cadeia.semOperador()};
 }
 
-void Emissao::avisar(const std::string& texto) {
-  cadeia.avisar(texto);
+void Emissao::avisar(const std::string& texto, const std::string& registro) {
+  cadeia.avisar(texto, std::nullopt, registro);
 }
 
 void Emissao::aposFalha(std::string_view origem) {
   const auto passo = PassoDaCadeia(origem);
-  // Its lamp red, as the chain's own failures show it.
-  if (passo) core_.estado.setColor(detail::kLampadas[*passo], kCorVermelha);
+  const DocumentoDaFalha d = documentoDaFalha(origem);
+  // Its lamp red, as the chain's own failures show it, and the status line says that the work
+  // failed, no longer that it is under way.
+  if (passo) {
+    core_.estado.setColor(detail::kLampadas[*passo], kCorVermelha);
+    core_.estado.setText(
+        Controle::G_STATUS,
+        " Status da NFE: Falha " + std::string(Definicao(CadeiaEmissao::kPassos[*passo]).trabalho) +
+            " !!! ");
+  } else if (!d.arquivo.empty()) {
+    core_.estado.setText(Controle::G_STATUS, kStatusFalhaEmissao);
+  }
   // A document stopped with nothing of the chain left on its way: the start panel comes back,
   // so the operator can start it again, or the next one.
-  const DocumentoDaFalha d = documentoDaFalha(origem);
-  if ((!d.chave.empty() || !d.arquivo.empty()) && !cadeia.ocupada() &&
-      !core_.estado.visible(Controle::P_PROCNFE))
-    cadeia.mostrarProcNFe();
+  const bool parado = (!d.chave.empty() || !d.arquivo.empty()) && !cadeia.ocupada();
+  if (parado && !core_.estado.visible(Controle::P_PROCNFE)) cadeia.mostrarProcNFe();
+  // A file that failed before its steps is never set aside for it: with nobody there, the
+  // poller's next look takes it again, as any other file (once the cause is gone it goes).
+  if (parado && !passo && d.chave.empty() && cadeia.semOperador()) cadeia.procurarDeNovo();
   // What follows a step that ended follows one that failed, its own failure told as any.
   core_.despacho.executar(
       Dono::Cadeia, [this] { aposPasso(); }, origem);

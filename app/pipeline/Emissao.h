@@ -25,8 +25,9 @@ class AppCore;
 // filing and the printed form, and the screenshots of failures. It registers the chain's
 // timer steps with the core; the program fills `etapas` with the other parts it hands over to.
 // It tells the dispatch what a failure of the chain's work tells: its document, what becomes of
-// it, and whether anyone is there.
-class Emissao : private IRelatoDeFalhas {
+// it, and whether anyone is there; and which document the chain holds, for the operator's clicks
+// on the chain's handlers.
+class Emissao : private IRelatoDeFalhas, private IDocumentoNaCadeia {
  public:
   explicit Emissao(AppCore& core);
   ~Emissao() override;
@@ -76,9 +77,10 @@ class Emissao : private IRelatoDeFalhas {
   DocumentoDaFalha documentoDaFalha(std::string_view origem) const;
 
   Relato relatar(std::string_view origem, const std::string& causa) override;
-  void avisar(const std::string& texto) override;
+  void avisar(const std::string& texto, const std::string& registro) override;
   void aposFalha(std::string_view origem) override;
   void aposAcao() override;
+  std::string emEmissao() override { return cadeia.emEmissao(); }
 
   AppCore& core_;
 };

@@ -1,6 +1,7 @@
 #include "app/pipeline/EnvioMarcado.h"
 
 #include <exception>
+#include <stdexcept>
 
 #include "app/pipeline/ConfiguracaoDoEnvio.h"
 #include "app/pipeline/ConsultaSemEfeitos.h"
@@ -27,7 +28,6 @@ using T = Temporizador;
 
 constexpr int kResultadoDoLote = 104;
 constexpr int kSefazNaoTem = 217;
-constexpr char kStatusEnvioNaoMarcado[] = " Status da NFE: Não enviada, falha ao gravar !!! ";
 
 using Conferencia = DocumentoAutorizado::Conferencia;
 
@@ -76,13 +76,15 @@ bool EnvioMarcado::marcar() {
     cadeia_.sincronizador().Sync(arquivos, pastas);
     marcas.substituir(chave, T::T_VALIDOU);
   } catch (const std::exception& erro) {
-    // Nothing goes without its record: SEFAZ's answer could be lost with it.
-    cadeia_.informarFalha(
-        C::OK_VALIDOU, kStatusEnvioNaoMarcado,
-        std::string(kNaoEnviado) + "\r" + erro.what() + "\rO arquivo de entrada foi mantido.");
-    cadeia_.mostrarProcNFe();
-    cadeia_.desligarAutomatico();
-    return false;
+    // Nothing goes without its record: SEFAZ's answer could be lost with it. A record written but
+    // not on the disk claims no send: it goes, and the dispatch tells the failure with the
+    // document (nothing of it sent) and logs it with this step.
+    try {
+      marcas.remover(chave);
+    } catch (const std::exception& remocao) {
+      ctx_.portas.log.linha("Documento " + chave + ": " + LinhasDaFalha(remocao.what(), " "));
+    }
+    std::throw_with_nested(std::runtime_error(std::string(kNaoEnviado) + ": " + erro.what()));
   }
   marcada_ = chave;
   enviada_ = std::move(marca);

@@ -50,8 +50,8 @@ class EnvioMarcado {
   // log).
   std::optional<MarcaPendente> completar(const MarcaPendente& marca);
 
-  static constexpr char kNaoEnviado[] =
-      "A N.F.e./N.F.C.e. não foi enviada: o registro do envio não pôde ser gravado:";
+  // What the failure of the send's record tells, before its cause.
+  static constexpr char kNaoEnviado[] = "o registro do envio não pôde ser gravado";
 
  private:
   // A send's mark answered by SEFAZ's protocol query: the filing's mark with her protocol, or

@@ -10,6 +10,7 @@
 #include "app/pipeline/CadeiaEmissao.h"
 #include "app/pipeline/PreExecucao.h"
 #include "platform/FileBytes.h"
+#include "platform/SystemFailure.h"
 #include "txt/TxtSession.h"
 
 namespace jox {
@@ -62,6 +63,9 @@ void ImportacaoEmissao::ImpTxtNFeNFCe(const std::filesystem::path& arquivo) {
       cadeia_.mostrarProcNFe();
       return;
     }
+    // The system's failure (a disk, memory, a thread) is no fault of the file: the dispatch
+    // tells it, and the file is taken again like any other.
+    if (IsSystemFailure(e)) throw;
     // A file that cannot be read is the file's own fault; past the records, the signing's.
     const bool leitura = dynamic_cast<const EFile*>(&e) != nullptr;
     cadeia_.entradaFalhou(arquivo, e.what(), false,

@@ -382,9 +382,10 @@ std::optional<MarcaPendente> ComoLida(const MarcaPendente& marca) {
   return ComoEscrita(marca);
 }
 
-EFile FalhaAoGravar(const fs::path& arquivo, int erro) {
-  return EFile("Não foi possível gravar o arquivo " + arquivo.string() + ": " +
-               std::error_code(erro, std::generic_category()).message());
+EFileWrite FalhaAoGravar(const fs::path& arquivo, int erro) {
+  return EFileWrite("Não foi possível gravar o arquivo " + arquivo.string() + ": " +
+                        std::error_code(erro, std::generic_category()).message(),
+                    erro);
 }
 
 // The key's names but the one at `manter` (its position among `NomesDaChave`'s), each no longer

@@ -81,9 +81,8 @@ struct SituacaoSefaz::Verificacao {
   std::atomic<bool> feita{false};
 };
 
-SituacaoSefaz::~SituacaoSefaz() {
-  if (thread_.joinable()) thread_.join();
-}
+// The worker waits for the check in flight, which its own time-out bounds.
+SituacaoSefaz::~SituacaoSefaz() = default;
 
 bool SituacaoSefaz::FalhaDeTransporte(TZeltNFe& zelt) {
   // The transport's own failures (the name, the connection, the secure channel, a time-out, the
@@ -138,7 +137,8 @@ void SituacaoSefaz::aposEnvioDoLote(bool falhou, const std::string& causa) {
 }
 
 void SituacaoSefaz::T_SEFAZTimer() {
-  if (verificacao_ && verificacao_->feita) colherVerificacao();
+  // Ended: done, or cut short by a failure of its thread, which is raised here.
+  if (verificacao_ && (verificacao_->feita || !trabalhador_.Busy())) colherVerificacao();
   if (!inacessivel() || verificacao_) return;
   if (++ticks_ < kTicksEntreVerificacoes) return;
   ticks_ = 0;
@@ -148,9 +148,8 @@ void SituacaoSefaz::T_SEFAZTimer() {
 void SituacaoSefaz::iniciarVerificacao() {
   auto v = std::make_shared<Verificacao>();
   v->componente = ComponenteDaVerificacao(ctx_, modelo_, ambiente_, tempoLimite);
-  if (antesDaVerificacao) antesDaVerificacao();
   // The thread owns its share: the window takes it in at a later tick.
-  thread_ = std::thread([v] {
+  trabalhador_.Post([v] {
     TNFeStatusServico& status = v->componente->WebServices().StatusServico();
     try {
       status.Executar();
@@ -166,9 +165,10 @@ void SituacaoSefaz::iniciarVerificacao() {
 }
 
 void SituacaoSefaz::colherVerificacao() {
-  thread_.join();
+  trabalhador_.Wait();
   const std::shared_ptr<Verificacao> v = std::move(verificacao_);
   verificacao_.reset();
+  if (const std::exception_ptr falha = trabalhador_.TakeFailure()) std::rethrow_exception(falha);
   // An answer of SEFAZ other than its service stopped: it is there again.
   const bool respondeu = v->cStat == kEmOperacao || (v->cStat > 0 && !ServicoParalisado(v->cStat));
   if (respondeu) {

@@ -4,11 +4,11 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "app/core/AppContext.h"
 #include "model/CodigosGerais.h"
 #include "model/CodigosNFe.h"
+#include "platform/WorkerThread.h"
 
 namespace jox {
 
@@ -18,8 +18,10 @@ class TZeltNFe;
 // connection, a time-out, a connection dropped, its gateway unavailable, its service stopped)
 // puts the program in "SEFAZ inacessível desde" the network time of that send, told once in the
 // log and on the main panel; any answer of SEFAZ ends it. While it holds, the status service is
-// asked beside the window, with its own short time-out, at most once a minute, and its answer
-// ends the state: neither the window nor a sale waits for SEFAZ.
+// asked beside the window (on a worker thread of its own), with its own short time-out, at most
+// once a minute, and its answer ends the state: neither the window nor a sale waits for SEFAZ. A
+// thread the system will not start for it (EThread) leaves nothing waiting: the tick raises it,
+// the dispatch tells it, and the next minute tries again.
 class SituacaoSefaz {
  public:
   // T_SEFAZ ticks once a second: a check at most once a minute.
@@ -42,7 +44,8 @@ class SituacaoSefaz {
   // failed on the way or SEFAZ said its service is stopped.
   void aposEnvioDoLote(bool falhou, const std::string& causa);
 
-  // The tick of T_SEFAZ: a check that has ended is taken in, and one is started when due.
+  // The tick of T_SEFAZ: a check that has ended is taken in, and one is started when due (EThread
+  // when the system will not start its thread).
   void T_SEFAZTimer();
   bool verificando() const { return verificacao_ != nullptr; }
 
@@ -50,9 +53,6 @@ class SituacaoSefaz {
   std::chrono::milliseconds tempoLimite{3000};
   // Told when the state starts or ends (the main panel's line follows it).
   std::function<void()> aoMudar;
-  // Tests only: runs right before the check's thread is made, where the system may refuse one
-  // (at a thread or memory limit) by throwing.
-  std::function<void()> antesDaVerificacao;
 
   // Whether the component's last exchange failed on the way, before any answer of SEFAZ: the
   // name not found, no connection, no secure channel, a time-out, the connection dropped,
@@ -81,7 +81,8 @@ class SituacaoSefaz {
   // A check that could not reach SEFAZ for a cause of its own was told in the log.
   bool falhaAvisada_ = false;
   std::shared_ptr<Verificacao> verificacao_;
-  std::thread thread_;
+  // Last: it ends (the check in flight waited for) before the state the check reports to goes.
+  WorkerThread trabalhador_;
 };
 
 }  // namespace jox

@@ -320,6 +320,8 @@ void Transmissao::enviarNormal() {
       break;
     case Veredito::Duplicidade:
       ++run.ContadorDuplicidade;
+      // The box sends the operator to the duplicate recovery: it is this document's.
+      cadeia_.pararNaDuplicidade();
       ctx_.portas.dialogs.mensagem(kAvisoDuplicidade);
       if (run.ContadorDuplicidade > 1 && etapas_.recuperarDuplicidade)
         etapas_.recuperarDuplicidade();

@@ -24,8 +24,11 @@ LigacaoEmissao::LigacaoEmissao(AppCore& core, Emissao& emissao, QWidget& janela)
   }
   marca_ = Achar<QWidget>(janela, NomeControle(Controle::CIRCULOCAPTURA));
   if (marca_) marca_->installEventFilter(this);
+  duplicidade_ = Achar<QAbstractButton>(janela, "Image55");
+  habilitarDuplicidade();
   ouvinte_ = core_.estado.listen([this](Controle c, Prop p) {
     if (c == Controle::M_ERROS && p == Prop::Color) pintarErros();
+    if (c == Controle::P_PROCNFE && p == Prop::Visible) habilitarDuplicidade();
   });
 }
 
@@ -43,6 +46,10 @@ bool LigacaoEmissao::eventFilter(QObject* alvo, QEvent* e) {
     return true;
   }
   return QObject::eventFilter(alvo, e);
+}
+
+void LigacaoEmissao::habilitarDuplicidade() {
+  if (duplicidade_) duplicidade_->setEnabled(core_.estado.visible(Controle::P_PROCNFE));
 }
 
 void LigacaoEmissao::pintarErros() {

@@ -133,6 +133,14 @@ bool ImpressoraEmSegundoPlano::entregar(std::function<std::string()> aoAceitar,
 }
 
 std::optional<ImpressoraEmSegundoPlano::Desfecho> ImpressoraEmSegundoPlano::desfecho() {
+  if (const std::exception_ptr falha = trabalhador_.TakeFailure()) {
+    // The print that failed so leaves no outcome of its own.
+    trabalhador_.Change([this] {
+      desfecho_.reset();
+      threadUsa_ = false;
+    });
+    std::rethrow_exception(falha);
+  }
   return trabalhador_.Locked([this] { return std::exchange(desfecho_, std::nullopt); });
 }
 

@@ -74,7 +74,8 @@ class ImpressoraEmSegundoPlano : public IPrintSink {
     std::string registro;
   };
   // The outcome of the print handed over, once it has ended, given once; none while it is drawn
-  // or when none was handed.
+  // or when none was handed. A failure on the thread beyond the printer's (its record, memory)
+  // is raised here instead, once.
   std::optional<Desfecho> desfecho();
   // Whether a print handed over is still being drawn.
   bool desenhando() const;

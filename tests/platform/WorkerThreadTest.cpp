@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <future>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,6 +81,27 @@ TEST(WorkerThread, ARefusedThreadLeavesNothingWaitingAndTheNextJobStartsIt) {
     EXPECT_THAT(feito, ElementsAre("primeiro", "segundo"));
     EXPECT_THAT(acordou, ElementsAre("primeiro em curso", "primeiro feito"));
   });
+}
+
+// A job that throws (memory exhausted on the thread) does not end the program: its wake runs as
+// at any end, whoever waits for the job takes its failure once, to raise and tell where it waits,
+// and the thread goes on with the next job.
+TEST(WorkerThread, AJobThatThrowsHandsItsFailureToWhoeverWaitsOnce) {
+  WorkerThread worker;
+  int acordou = 0;
+  worker.Post([] { throw std::bad_alloc(); }, [&] { worker.Change([&] { ++acordou; }); });
+  worker.Await([&] { return acordou == 1; }, [] {});
+  EXPECT_FALSE(worker.Busy());
+  const std::exception_ptr falha = worker.TakeFailure();
+  ASSERT_TRUE(falha);
+  EXPECT_THROW(std::rethrow_exception(falha), std::bad_alloc);
+  EXPECT_FALSE(worker.TakeFailure());
+
+  bool feito = false;
+  worker.Post([&] { worker.Change([&] { feito = true; }); });
+  worker.Wait();
+  worker.Locked([&] { EXPECT_TRUE(feito); });
+  EXPECT_FALSE(worker.TakeFailure());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <thread>
@@ -123,6 +124,31 @@ TEST(ImpressoraEmSegundoPlano, AJobRefusedOrDroppedRecordsNothing) {
     EXPECT_TRUE(sink.jobs.empty());
     EXPECT_FALSE(registrado);
   }
+}
+
+// The print's record fails on the printer's thread beyond what it tells (memory exhausted): the
+// thread goes on, and whoever takes the print's outcome gets that failure raised, once, to tell
+// it where it waits; the next print is drawn and recorded as usual.
+TEST(ImpressoraEmSegundoPlano, ARecordThatThrowsIsRaisedOnceToWhoeverTakesTheOutcome) {
+  test::RecordingPrintSink sink;
+  ImpressoraEmSegundoPlano impressora(sink);
+  auto fontes = std::make_shared<ReportFonts>();
+  impressora.reter();
+  impressora.Print(PaginaComTexto("PRIMEIRA", fontes), {"um"});
+  ASSERT_TRUE(impressora.entregar([]() -> std::string { throw std::bad_alloc(); }));
+  impressora.esperar();
+  EXPECT_THROW(impressora.desfecho(), std::bad_alloc);
+  EXPECT_FALSE(impressora.desfecho().has_value());
+
+  impressora.reter();
+  impressora.Print(PaginaComTexto("SEGUNDA", fontes), {"dois"});
+  ASSERT_TRUE(impressora.entregar([] { return std::string("registro"); }));
+  impressora.esperar();
+  const auto desfecho = impressora.desfecho();
+  ASSERT_TRUE(desfecho.has_value());
+  EXPECT_EQ(desfecho->falha, "");
+  EXPECT_EQ(desfecho->registro, "registro");
+  EXPECT_EQ(sink.jobs.size(), 2u);
 }
 
 // Whoever waits for a print handed over is woken by the thread once, after its outcome is there

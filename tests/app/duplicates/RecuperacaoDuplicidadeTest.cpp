@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <regex>
 
 #include "support/SimuladorConsultas.h"
@@ -232,6 +234,87 @@ TEST_F(RecuperacaoDuplicidadeTest, TheButtonFindsAnAuthorisedCopyFirst) {
   EXPECT_THAT(Arquivos(Nfe()), ElementsAre(chave + "-nfe.xml", chave + "-prot.xml"));
   std::string saida;
   EXPECT_EQ(Xmlsec1(Nfe() / (chave + "-nfe.xml"), &saida), 0) << saida;
+}
+
+// The operator clicks the duplicate button, as the window delivers it, while another document is
+// on its way (its send waits): refused, told with the document in the chain, and neither its
+// input nor its document is replaced. The chain sends, files and takes out its own document; the
+// other file stays in the watch folder, untouched, for its own road afterwards: the ERP's next
+// file is emitted, and a duplicate answered before (its signed XML picked by the operator) is
+// recovered once no document is in the chain.
+TEST_F(RecuperacaoDuplicidadeTest, TheButtonDuringAnotherDocumentsChainIsRefusedNamingIt) {
+  const std::string recusa =
+      "A N.F.e. nº 801 está sendo emitida agora: aguarde o fim da emissão e tente de novo.";
+  struct Caso {
+    const char* nome;
+    int outro;
+    // Before 801 is started: the other document's story; gives what the operator picks, if any.
+    std::function<std::optional<fs::path>()> antes;
+  };
+  const Caso casos[] = {
+      {"o próximo arquivo do ERP", 800, [] { return std::optional<fs::path>(); }},
+      {"o XML de uma duplicidade anterior", 810,
+       [this]() -> std::optional<fs::path> {
+         lote.ProtocolosEmSequencia("", {{204, kDuplicidade}});
+         SoltarNumero(810);
+         programa->emissao.cadeia.I_EMITEClick();
+         RodarCadeia();
+         const std::string chave = Chave();
+         // Kept by the operator out of the work folder, which the next document empties.
+         const fs::path guardado = trabalho() / (chave + "-nfe.xml");
+         fs::copy_file(Geraxml() / (chave + "-nfe.xml"), guardado);
+         *digVal_ = Digest(ReadFile(guardado));
+         return guardado;
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const std::optional<fs::path> escolha = c.antes();
+    const std::string nomeOutro = "0000" + std::to_string(c.outro) + ".txt";
+    const int enviosAntes = Envios();
+    const fs::path arquivo801 = SoltarNumero(801);
+    const std::string lido801 = ReadFile(arquivo801);
+    programa->emissao.cadeia.I_EMITEClick();
+    Rodar([&] { return estado().timerOn(T::T_VALIDOU); });
+    ASSERT_TRUE(estado().timerOn(T::T_VALIDOU));
+    const std::string chave801 = Chave();
+    if (c.outro == 800) SoltarNumero(800);
+    if (escolha) portas.dialogs.arquivos.push_back(*escolha);
+    const std::string lidoOutro = ReadFile(entrada() / nomeOutro);
+    portas.dialogs.mensagens.clear();
+    programa->core.despacho.evento([&] { programa->duplicidade.Image55Click(); });
+    EXPECT_THAT(mensagens(), ElementsAre(recusa));
+    EXPECT_FALSE(estado().visible(C::P_DUPLICOK));
+    RodarCadeia();
+
+    EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+    EXPECT_EQ(Envios() - enviosAntes, 1);
+    EXPECT_THAT(ReadFile(Nfe() / (chave801 + "-nfe.xml")), HasSubstr("<nNF>801</nNF>"));
+    EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")), ElementsAre("0000801.txt"));
+    EXPECT_EQ(ReadFile(Pasta("TXT/P2024_05") / "0000801.txt"), lido801);
+    EXPECT_THAT(Arquivos(entrada()), ElementsAre(nomeOutro));
+    EXPECT_EQ(ReadFile(entrada() / nomeOutro), lidoOutro);
+    EXPECT_EQ(portas.dialogs.arquivos.size(), escolha ? 1u : 0u) << "the pick was asked for";
+
+    // No document in the chain: the other file goes its own road.
+    portas.dialogs.mensagens.clear();
+    if (escolha)
+      programa->core.despacho.evento([&] { programa->duplicidade.Image55Click(); });
+    else
+      programa->emissao.cadeia.I_EMITEClick();
+    RodarCadeia();
+    EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+    EXPECT_THAT(Arquivos(Pasta("TXT/P2024_05")),
+                testing::UnorderedElementsAre(nomeOutro, "0000801.txt"));
+    EXPECT_EQ(ReadFile(Pasta("TXT/P2024_05") / nomeOutro), lidoOutro);
+    EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+    EXPECT_EQ(Envios() - enviosAntes, escolha ? 1 : 2) << "a duplicate is recovered, not sent";
+    // The next case issues 801 again.
+    for (const fs::path& p : {Pasta("TXT/P2024_05"), Nfe()}) {
+      fs::remove_all(p);
+      fs::create_directories(p);
+    }
+  }
 }
 
 TEST_F(RecuperacaoDuplicidadeTest, NothingToRecoverEndsQuietly) {

@@ -2,7 +2,7 @@
 // operator opens while a document goes through the chain (the SINTEGRA page, the record editor
 // with its audit, its save and preview and its "Fim", an RPS's preview, a finder, the mail
 // screens and their "Anexar", a reprint, the month viewer and its timer, a correction letter of
-// the located document), between its steps, inside the loops of its own (its step's pump, its
+// the located document, the duplicate button), between its steps, inside the loops of its own (its step's pump, its
 // preview, its box) and during a start's finishing, the chain sends, files, takes out of the
 // watch folder, prints and mails its own document once, to its own recipients, and the
 // operator's document and files stay the operator's.
@@ -299,6 +299,19 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
            t.programa->pesquisaXml.Image47Click();
          },
          [](DocumentoDaCadeia& t, std::size_t) { return t.statusMantido_; }, std::nullopt},
+        {"duplicidade",
+         [](DocumentoDaCadeia& t) {
+           // The ERP's next file first in the watch folder; the click as the window delivers it.
+           t.SoltarDaPasta();
+           t.programa->core.despacho.evento([&t] { t.programa->duplicidade.Image55Click(); });
+         },
+         // Refused, told with the chain's document.
+         [](DocumentoDaCadeia& t, std::size_t) {
+           return std::count(t.mensagens().begin(), t.mensagens().end(),
+                             "A N.F.e. nº " + std::to_string(kDaCadeia) +
+                                 " está sendo emitida agora: aguarde o fim da emissão e tente de "
+                                 "novo.") == 1;
+         }},
     };
   }
 

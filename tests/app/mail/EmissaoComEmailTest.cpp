@@ -800,6 +800,58 @@ TEST_F(EmissaoComEmail, AnEndThatLeavesThePrintOrTheMailOwedSaysWhatIsOwed) {
   EXPECT_TRUE(smtp_->Messages().empty());
 }
 
+// With the operator there, a print the printer refuses is told in a box, and the document still
+// goes on to its mail and ends its road, its status line saying what is owed, as in automatic
+// mode: the print alone when the mail went, the print and the mail when the mail server refused
+// too and the operator chose to send it later.
+TEST_F(EmissaoComEmail, WithTheOperatorThereAFailedPrintGoesOnToTheMailAndEndsSayingWhatIsOwed) {
+  const auto recusa = Servidor(kContaSmtp, kSenhaSmtp, SmtpTestServer::Mode::Refuse);
+  struct Caso {
+    const char* nome;
+    int numero;
+    bool emailRecusado;
+    std::size_t enviadas;
+    const char* status;
+  };
+  const Caso casos[] = {
+      {"o email vai", 143, false, 3,
+       " Status da NFE: Processo encerrado; fica pendente a impressão do DANFE !!! "},
+      {"o email falha também", 144, true, 0,
+       " Status da NFE: Processo encerrado; ficam pendentes a impressão do DANFE e o email !!! "},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ConfigurarEmail();
+    estado().setValue(C::S_NUMCOPIAS, 1);
+    if (c.emailRecusado) estado().setText(C::E_PORTA, std::to_string(recusa->Port()));
+    impressora.falha = "Nenhuma impressora instalada.";
+    portas.dialogs.mensagens.clear();
+    const std::size_t antes = smtp_->Messages().size();
+    SoltarPara(c.numero);
+    programa->emissao.cadeia.I_EMITEClick();
+    RodarCadeia();
+    if (c.emailRecusado) {
+      ASSERT_TRUE(estado().visible(C::P_ERROEMAIL));
+      programa->emailEntrega.Button14Click();
+      RodarCadeia();
+    }
+    impressora.falha.clear();
+    const std::string chave = ChaveDoNumero(c.numero);
+    ASSERT_EQ(chave.size(), 44u);
+    ASSERT_FALSE(mensagens().empty());
+    EXPECT_THAT(mensagens()[0],
+                testing::StartsWith("O DANFE da NF-e nº " + std::to_string(c.numero) +
+                                    " não foi impresso: Nenhuma impressora instalada."));
+    EXPECT_EQ(smtp_->Messages().size() - antes, c.enviadas);
+    EXPECT_EQ(estado().text(C::G_STATUS), c.status);
+    EXPECT_TRUE(estado().visible(C::P_PROCNFE));
+    EXPECT_FALSE(programa->emissao.cadeia.ocupada());
+    EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+    EXPECT_THAT(ReadFile(Pasta("Pendentes") / (chave + ".pendente")),
+                HasSubstr("IMPRESSAOPENDENTE|S"));
+  }
+}
+
 // Twenty documents issued in automatic mode while no printer is installed and the mail server
 // refuses every connection, then a start with both back. The start prints and mails every one,
 // oldest first and one at a time, each once, and for each document in this order: its PDF in the

@@ -14,6 +14,7 @@
 #include "model/TextUtils.h"
 #include "support/TestSockets.h"
 #include "tests/fixtures/app/EmissaoFixture.h"
+#include "tests/support/threads/ThreadRecusada.h"
 
 namespace jox::test {
 namespace {
@@ -587,29 +588,29 @@ TEST_F(ContingenciaOfflineTest, WhileSefazIsDownSalesPrintAtOnceAndTheQueueWaits
   EXPECT_FALSE(programa->emissao.sefaz.verificando());
 
   // A check whose thread the system refuses (at a thread or memory limit), a minute apart: told
-  // once, on the panel and in the log, never in a box; the state's clock goes on, and the next
-  // minute tries again.
+  // once as the other tasks beside the window tell it, on the panel and in the log, never in a
+  // box; the state's clock goes on, and the next minute tries again.
   estado().setTimerOn(T::T_SEFAZ);
-  int recusas = 0;
-  programa->emissao.sefaz.antesDaVerificacao = [&recusas] {
-    if (++recusas <= 2)
-      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-  };
-  UmMinuto();
-  UmMinuto();
-  EXPECT_EQ(recusas, 2);
+  {
+    ThreadRecusada recusada(2);
+    UmMinuto();
+    UmMinuto();
+    EXPECT_EQ(recusada.recusas(), 2);
+  }
   EXPECT_TRUE(estado().timerOn(T::T_SEFAZ));
   EXPECT_EQ(Pedidos(kStatus), 0);
   EXPECT_THAT(mensagens(), IsEmpty());
   const std::string recusa =
-      "Erro em T_SEFAZ: A verificação da SEFAZ e o envio da fila off-line pararam por uma falha "
-      "do sistema: Resource temporarily unavailable. As 3 NFC-e da fila off-line continuam nela "
-      "(a primeira, nº 77, chave " +
-      primeira + ") e são enviadas entre as vendas; o aplicativo tenta de novo sozinho.";
+      "A verificação da SEFAZ e o envio da fila off-line pararam por uma falha do sistema: O "
+      "sistema não deixou o aplicativo iniciar uma tarefa em segundo plano (" +
+      std::make_error_code(std::errc::resource_unavailable_try_again).message() +
+      "). As 3 NFC-e da fila off-line continuam nela (a primeira, nº 77, chave " + primeira +
+      ") e são enviadas entre as vendas; o aplicativo tenta de novo sozinho.";
   EXPECT_EQ(std::count(portas.log.linhas.begin(), portas.log.linhas.end(),
-                       "10/05/2024 14:30:15 - " + recusa),
+                       "10/05/2024 14:30:15 - Erro em T_SEFAZ: " + recusa),
             1);
   EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(recusa));
+  EXPECT_THAT(estado().text(C::L_ENTRADA), Not(HasSubstr("T_SEFAZ")));
 
   // Down: the status request dropped.
   SimTurno queda;

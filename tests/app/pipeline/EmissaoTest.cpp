@@ -16,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <new>
+#include <optional>
 #include <regex>
 #include <system_error>
 
@@ -27,6 +28,7 @@
 #include "platform/FolderWatchInotify.h"
 #include "support/SmtpTestServer.h"
 #include "tests/fixtures/app/EmissaoFixture.h"
+#include "tests/support/disco/EscritaRecusada.h"
 #include "txt/LocalizacaoRejeicao.h"
 
 namespace jox::test {
@@ -428,9 +430,9 @@ TEST_F(Emissao, OneDocumentWritesEachOfItsFilesOnceAndCopiesNone) {
   EXPECT_THAT(vigia.Ler(), testing::ContainerEq(esperado));
 }
 
-// The printer fails while the filing's syncs run: the operator reads why, the chain stops
-// before the mail, and the filed document's input still leaves the watch folder; its mark stays
-// at the printed form, which the next start makes again.
+// The printer fails while the filing's syncs run: the operator reads why, the document goes on
+// to its mail and end, its print owed, and the filed document's input still leaves the watch
+// folder; its mark keeps the printed form, which the next start makes again.
 TEST_F(Emissao, APrintThatFailsStillTakesTheFiledInputOut) {
   estado().setValue(C::S_NUMCOPIAS, 1);
   formularios.falhaImpressao = "A impressora não responde.";
@@ -438,7 +440,8 @@ TEST_F(Emissao, APrintThatFailsStillTakesTheFiledInputOut) {
   programa->emissao.cadeia.I_EMITEClick();
   RodarCadeia();
   EXPECT_THAT(mensagens(),
-              ElementsAre("O DANFE da NF-e nº 303 não foi impresso: A impressora não responde."));
+              ElementsAre("O DANFE da NF-e nº 303 não foi impresso: A impressora não responde.\rA "
+                          "impressão é refeita quando o aplicativo iniciar de novo."));
   EXPECT_EQ(estado().color(C::OK_TX), kCorVermelha);
   EXPECT_TRUE(estado().visible(C::P_PROCNFE));
   EXPECT_FALSE(estado().timerOn(T::T_DANFE));
@@ -684,7 +687,9 @@ TEST_F(Emissao, APrintThatCannotBeMadeIsToldWithItsCauseAndThePdfsPlace) {
     EXPECT_THAT(mensagens(), ElementsAre(std::string(c.documento) +
                                          " não foi impresso: Nenhuma impressora instalada.\rO PDF "
                                          "foi guardado em " +
-                                         pdf.string()));
+                                         pdf.string() +
+                                         "\rA impressão é refeita quando o aplicativo iniciar de "
+                                         "novo."));
     ASSERT_TRUE(fs::exists(pdf));
     // The document's own form: its access key in groups of four.
     std::string agrupada;
@@ -1281,7 +1286,8 @@ TEST_F(Emissao, InAutomaticModeAFileThatFailsBeforeItsSendIsToldOnceAndTheNextOn
 
 // What the system throws at a step of the chain (memory exhausted, a thread it refuses at a
 // limit) is told once, in Portuguese, with the document and what becomes of it, and logged with
-// the step: in a box when the operator started the document, on the panel in automatic mode. The
+// the step: in a box when the operator started the document, on the panel in automatic mode, in
+// the operator's words there (the log names the step). The status line says the work failed, the
 // start panel comes back, and the document's mark stays as it was.
 TEST_F(Emissao, AStepThatThrowsIsToldOnceWithItsDocumentAndLoggedWithItsStep) {
   EtapasEmissao& etapas = programa->emissao.etapas;
@@ -1299,6 +1305,7 @@ TEST_F(Emissao, AStepThatThrowsIsToldOnceWithItsDocumentAndLoggedWithItsStep) {
               testing::Contains("10/05/2024 14:30:15 - Erro em I_EMITE: " + naImportacao));
   EXPECT_TRUE(estado().visible(C::P_PROCNFE));
   EXPECT_TRUE(estado().visible(C::B_AUT));
+  EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Falha na emissão do arquivo !!! ");
   EXPECT_EQ(Envios(), 0);
   EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000124.txt"));
 
@@ -1322,7 +1329,10 @@ TEST_F(Emissao, AStepThatThrowsIsToldOnceWithItsDocumentAndLoggedWithItsStep) {
   EXPECT_EQ(std::count(portas.log.linhas.begin(), portas.log.linhas.end(),
                        "10/05/2024 14:30:15 - " + noEmail),
             1);
-  EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(noEmail));
+  const std::string aviso = noEmail.substr(std::string("Erro em T_DANFE: ").size());
+  EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(aviso));
+  EXPECT_THAT(estado().text(C::L_ENTRADA), testing::Not(HasSubstr("T_DANFE")));
+  EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Falha no envio do email !!! ");
   EXPECT_EQ(estado().color(C::OK_DANFE), kCorVermelha);
   EXPECT_TRUE(estado().visible(C::P_PROCNFE));
   EXPECT_EQ(estado().text(C::G_AUT), " Iniciar a emissão ");
@@ -1331,6 +1341,126 @@ TEST_F(Emissao, AStepThatThrowsIsToldOnceWithItsDocumentAndLoggedWithItsStep) {
   const auto marca = programa->emissao.cadeia.marcas().ler(chave);
   ASSERT_TRUE(marca.has_value());
   EXPECT_EQ(marca->passo, T::T_DANFE);
+}
+
+// A periodic step of the operator's side that fails with nobody there to close a box (the
+// network clock's) is told on the main panel by what it does, in the operator's words, never by
+// its timer's name, which only the log keeps.
+TEST_F(Emissao, APeriodicStepsFailureIsNamedInWordsOnThePanel) {
+  programa->core.registrarPasso(
+      T::T_12, Dono::Operador, [] { throw std::runtime_error("Relógio da rede parado"); },
+      Agenda::Periodica);
+  estado().setTimerOn(T::T_12);
+  programa->core.passo(T::T_12);
+  EXPECT_TRUE(estado().timerOn(T::T_12));
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr("Erro no relógio da rede: Relógio da rede parado"));
+  EXPECT_THAT(estado().text(C::L_ENTRADA), testing::Not(HasSubstr("T_12")));
+  EXPECT_THAT(portas.log.linhas,
+              testing::Contains("10/05/2024 14:30:15 - Erro em T_12: Relógio da rede parado"));
+  estado().setTimerOn(T::T_12, false);
+}
+
+// In automatic mode the disk fails one write under the work folder while the first of two queued
+// files is signed (an input/output error): the failure is the system's, not the file's. It is
+// told once with its own cause on the panel, never as the file's, and logged with where it
+// happened; automatic mode goes on, and the file is emitted again at the poller's next pass, the
+// fault gone, as is the one after it.
+TEST_F(Emissao, ADiskErrorAtTheSigningIsTheSystemsAndTheFileIsTriedAgain) {
+  SoltarNumero(812);
+  SoltarNumero(813);
+  const auto linhasAntes = portas.log.linhas.size();
+  EscritaRecusada disco(Pasta("GERAXML"), EIO);
+  programa->emissao.cadeia.B_AUTClick();
+  Rodar([&] { return Arquivos(Txt()).size() == 2 && !programa->emissao.cadeia.ocupada(); }, 4000);
+
+  EXPECT_EQ(disco.recusas(), 1);
+  EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000812.txt", "0000813.txt"));
+  EXPECT_TRUE(Arquivos(entrada()).empty());
+  EXPECT_EQ(Envios(), 2);
+  EXPECT_EQ(estado().text(C::G_AUT), " Parar a emissão ");
+  EXPECT_TRUE(mensagens().empty());
+  const std::string avisos = ReadTextFile(trabalho() / "AvisosEntrada.log").text;
+  EXPECT_THAT(avisos, HasSubstr("0000812.txt"));
+  EXPECT_THAT(avisos, HasSubstr(std::strerror(EIO)));
+  EXPECT_THAT(avisos, testing::Not(HasSubstr("O erro está no próprio arquivo")));
+  const std::vector<std::string> log(portas.log.linhas.begin() + static_cast<long>(linhasAntes),
+                                     portas.log.linhas.end());
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& l) {
+                            return l.find(" - Erro em ") != std::string::npos &&
+                                   l.find("0000812.txt") != std::string::npos &&
+                                   l.find(std::strerror(EIO)) != std::string::npos;
+                          }),
+            1);
+  EXPECT_THAT(log, testing::Each(testing::Not(HasSubstr("O erro está no próprio arquivo"))));
+}
+
+// A failure of the system inside a step the step used to tell by itself (the send's record the
+// disk refused, memory exhausted in the chain's preview of its DANFE) is told once by the one
+// guard: with the document's number and what becomes of it, and logged with its step. Nothing of
+// it is lost: an unsent document stays to be sent (no record left claims a send), a print stays
+// owed in the document's mark.
+TEST_F(Emissao, ASystemFailureInsideAStepIsToldWithItsNumberAndLoggedWithItsStep) {
+  struct Caso {
+    const char* nome;
+    int numero;
+    const char* passo;
+    std::string causa;
+    std::function<void()> preparar;
+    int envios;
+    // The step the document's mark owes afterwards; none: no mark.
+    std::optional<T> devido;
+  };
+  std::optional<EscritaRecusada> disco;
+  const Caso casos[] = {
+      {"o registro do envio", 822, "T_VALIDOU", std::strerror(ENOSPC),
+       [&] { disco.emplace(Pasta("Pendentes"), ENOSPC); }, 0, std::nullopt},
+      {"a prévia do DANFE", 823, "T_TX", "memória insuficiente (std::bad_alloc)",
+       [&] {
+         disco.reset();
+         UsarFormulariosReais();
+         estado().setChecked(C::C_PREVIEW);
+         impressora.antes = [](bool previa) {
+           if (previa) throw std::bad_alloc();
+         };
+       },
+       1, T::T_TX},
+  };
+  int envios = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    portas.dialogs.mensagens.clear();
+    portas.log.linhas.clear();
+    c.preparar();
+    const std::string nome = SoltarNumero(c.numero).filename().string();
+    programa->emissao.cadeia.I_EMITEClick();
+    RodarCadeia();
+    disco.reset();
+    impressora.antes = nullptr;
+    const std::string chave = Chave();
+    ASSERT_EQ(chave.size(), 44u);
+    ASSERT_EQ(mensagens().size(), 1u);
+    const std::string& texto = mensagens()[0];
+    EXPECT_THAT(texto, testing::StartsWith("A N.F.e. nº " + std::to_string(c.numero) +
+                                           " (chave " + chave + ") parou por uma falha do sistema"));
+    EXPECT_THAT(texto, HasSubstr(c.causa));
+    EXPECT_THAT(portas.log.linhas,
+                testing::Contains("10/05/2024 14:30:15 - Erro em " + std::string(c.passo) + ": " +
+                                  ReplaceAll(texto, "\r", " ")));
+    envios += c.envios;
+    EXPECT_EQ(Envios(), envios);
+    EXPECT_TRUE(estado().visible(C::P_PROCNFE));
+    const auto marca = programa->emissao.cadeia.marcas().ler(chave);
+    EXPECT_EQ(marca.has_value(), c.devido.has_value());
+    if (marca && c.devido) {
+      EXPECT_EQ(marca->passo, *c.devido);
+    }
+    if (!c.devido) {
+      EXPECT_THAT(Arquivos(entrada()), ElementsAre(nome));
+      fs::remove(entrada() / nome);
+    }
+  }
 }
 
 // A send marked and cut before it went (the program died between its mark and its request), with

@@ -357,7 +357,10 @@ TEST_F(ReimpressaoDevida, TheNoticeOfAPrintThePrinterRefusedEndsWhenTheOperatorP
           HasSubstr("-nfe.pdf. A impressão é refeita quando o aplicativo iniciar de novo."));
     } else {
       ASSERT_THAT(mensagens(), ElementsAre(testing::StartsWith(aviso)));
-      ASSERT_EQ(estado().text(C::G_STATUS), " Status da NFE: DANFE não impresso !!! ");
+      // The document went on to its mail (no account here: it stays owed) and ended its road.
+      ASSERT_EQ(estado().text(C::G_STATUS),
+                " Status da NFE: Processo encerrado; ficam pendentes a impressão do DANFE e o "
+                "email !!! ");
       portas.dialogs.mensagens.clear();
     }
     const std::size_t impressos = Impressos(chave);
@@ -376,7 +379,8 @@ TEST_F(ReimpressaoDevida, TheNoticeOfAPrintThePrinterRefusedEndsWhenTheOperatorP
     }
     EXPECT_THAT(estado().text(C::L_ENTRADA), Not(HasSubstr(aviso)));
     if (!c.automatico) {
-      EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Aguardando ... ");
+      EXPECT_EQ(estado().text(C::G_STATUS),
+                " Status da NFE: Processo encerrado; fica pendente o email !!! ");
     }
 
     const std::size_t depois = impressos + (c.pelaPrevia ? 0 : 1);

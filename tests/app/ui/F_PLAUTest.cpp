@@ -445,6 +445,8 @@ TEST_F(F_PLAUTest, TheLampCaptionsStandWholeBesideTheirLitLamps) {
   }
 }
 
+// The duplicate button runs the recovery while no document is on its way, and is disabled while
+// one is (the start panel hidden).
 TEST_F(F_PLAUTest, TheDuplicityButtonRunsTheRecoveryAndItsNoticeShowsWhileItRuns) {
   janela.show();
   core.estado.setVisible(C::P_RUN, false);
@@ -458,6 +460,13 @@ TEST_F(F_PLAUTest, TheDuplicityButtonRunsTheRecoveryAndItsNoticeShowsWhileItRuns
   QTest::mouseClick(botao, Qt::LeftButton);
   EXPECT_EQ(gravadas.dialogs.mensagens,
             std::vector<std::string>{"Não foi encontrado nenhum arquivo .TXT!!!"});
+  // While a document is on its way (the start panel hidden) the button does not answer.
+  core.estado.setVisible(C::P_PROCNFE, false);
+  EXPECT_FALSE(botao->isEnabled());
+  QTest::mouseClick(botao, Qt::LeftButton);
+  EXPECT_EQ(gravadas.dialogs.mensagens.size(), 1u);
+  core.estado.setVisible(C::P_PROCNFE);
+  EXPECT_TRUE(botao->isEnabled());
 
   auto* aviso = achar<QLabel>("P_DUPLICOK");
   ASSERT_NE(aviso, nullptr);
