@@ -44,6 +44,19 @@ class FolderLock {
   // when nobody holds it, or when that cannot be told.
   static bool HolderClosing(const std::filesystem::path& folder);
 
+  // Whoever holds `folder`'s lock now (a holder of this class, or any other program's flock on
+  // the folder), as the system's table of locks names it: its process and command line (empty
+  // when it cannot be read). None when nobody holds it, or the table cannot be read.
+  struct Holder {
+    int pid = 0;
+    std::string command;
+  };
+  static std::optional<Holder> FolderHolder(const std::filesystem::path& folder);
+  // Whether the lock file `fileName` in `folder` is held: the folder's holder is one of this
+  // class (a program that takes the folder by another way holds no lock on that file). False
+  // when the file is missing or cannot be looked at.
+  static bool FileHeld(const std::filesystem::path& folder, const std::string& fileName);
+
  private:
   FolderLock(int folderFd, int fileFd) : folderFd_(folderFd), fileFd_(fileFd) {}
   void Release();
