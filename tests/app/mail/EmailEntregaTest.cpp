@@ -678,6 +678,40 @@ TEST_F(EmailEntregaTest, TheMailGoesOnItsOwnThreadWithWhatTheActTook) {
   }
 }
 
+// A mail that ends while the program closes (its window gone, no tick to take its end) is
+// logged: sent whole, or what did not go, which stays owed.
+TEST_F(EmailEntregaTest, AMailThatEndsDuringTheCloseIsLogged) {
+  struct Caso {
+    const char* nome;
+    const char* recusado;
+    testing::Matcher<std::string> linha;
+  };
+  const Caso casos[] = {
+      {"sent whole", nullptr,
+       testing::StrEq(
+           "O email da N.F.e. nº 123 terminou de ser enviado durante o fechamento do aplicativo.")},
+      {"the accountant's refused", "contador@contabil.com.br",
+       testing::AllOf(
+           testing::StartsWith("O email da N.F.e. nº 123 terminou durante o fechamento do "
+                               "aplicativo sem ser todo enviado: O servidor de email recusou um "
+                               "destinatário: "),
+           testing::EndsWith(". Emails desta nota que não foram enviados: contador "
+                             "(contador@contabil.com.br). O que não foi enviado fica pendente e é "
+                             "enviado quando o aplicativo iniciar de novo."))},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    if (c.recusado) servidor_->RefuseRecipient(c.recusado);
+    n_.portas.log.linhas.clear();
+    vigiado_.fechar();
+    agir();
+    ASSERT_TRUE(vigiado_.esperarParado());
+    vigiado_.abrir();
+    EXPECT_TRUE(entrega_.terminar(std::chrono::steady_clock::now() + test::kEsperaFolgada));
+    EXPECT_THAT(n_.portas.log.linhas, testing::Contains(c.linha));
+  }
+}
+
 // The program closing while the server holds the customer's message (silent after its data)
 // waits one time-out at most: past the wait at close the client is cut off, the rest of the
 // sending fails at once, and nothing that did not go is recorded as sent: the document's mark
