@@ -109,6 +109,11 @@ std::optional<FolderLock> FolderLock::Take(const std::filesystem::path& folder,
     throw EFile("Não foi possível travar a pasta " + folder.string() + ": " +
                 std::strerror(errno));
   }
+  // What the folder is, so its path can be checked against it while it is held.
+  struct stat daPasta {};
+  if (::fstat(pasta.fd, &daPasta) != 0)
+    throw EFile("Não foi possível travar a pasta " + folder.string() + ": " +
+                std::strerror(errno));
 
   // O_NONBLOCK: a FIFO put under the name must not hold the start until someone writes to it.
   detail::Descritor trava;
@@ -140,7 +145,13 @@ std::optional<FolderLock> FolderLock::Take(const std::filesystem::path& folder,
                 std::strerror(erro));
   }
   const int dePasta = pasta.soltar();
-  return FolderLock(dePasta, trava.soltar());
+  return FolderLock(dePasta, trava.soltar(), daPasta.st_dev, daPasta.st_ino);
+}
+
+bool FolderLock::Held::At(const std::filesystem::path& folder) const {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) return errno != ENOENT && errno != ENOTDIR;
+  return st.st_dev == device && st.st_ino == inode;
 }
 
 std::optional<FolderLock::Holder> FolderLock::FolderHolder(const std::filesystem::path& folder) {
@@ -208,6 +219,8 @@ void FolderLock::MarkClosing() {
 FolderLock::FolderLock(FolderLock&& other) noexcept
     : folderFd_(std::exchange(other.folderFd_, -1)),
       fileFd_(std::exchange(other.fileFd_, -1)),
+      device_(other.device_),
+      inode_(other.inode_),
       kept_(std::exchange(other.kept_, false)) {}
 
 FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
@@ -215,6 +228,8 @@ FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
     Release();
     folderFd_ = std::exchange(other.folderFd_, -1);
     fileFd_ = std::exchange(other.fileFd_, -1);
+    device_ = other.device_;
+    inode_ = other.inode_;
     kept_ = std::exchange(other.kept_, false);
   }
   return *this;

@@ -29,6 +29,10 @@ std::string UmaLinha(std::string texto) {
 }  // namespace
 
 bool Despacho::passo(Temporizador t, Dono dono, const std::function<void()>& acao, Agenda agenda) {
+  if (conferencia_ && !conferencia_()) {
+    if (agenda == Agenda::Unica) estado_.setTimerOn(t, false);
+    return false;
+  }
   return despachar(dono, acao, Definicao(t).nome, agenda,
                    agenda == Agenda::Unica ? std::optional(t) : std::nullopt);
 }

@@ -79,6 +79,10 @@ class Despacho {
 
   // The emission's part in the telling, while it lives; none: the log and a box only.
   void definirRelato(IRelatoDeFalhas* relato) { relato_ = relato; }
+  // Asked before each step: false keeps it from running, and one that comes once from coming
+  // again (the working folder is no longer the one the program holds; the check tells it). None:
+  // every step runs.
+  void definirConferencia(std::function<bool()> conferir) { conferencia_ = std::move(conferir); }
 
  private:
   bool despachar(Dono dono, const std::function<void()>& acao, std::string_view origem,
@@ -96,6 +100,7 @@ class Despacho {
   IDialogs& dialogs_;
   ILog& log_;
   IRelatoDeFalhas* relato_ = nullptr;
+  std::function<bool()> conferencia_;
   // Actions under way, the outermost first.
   int profundidade_ = 0;
   // The cause each periodic step last failed with, told already.

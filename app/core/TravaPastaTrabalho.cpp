@@ -54,12 +54,40 @@ FolderLock TomarPasta(const std::filesystem::path& pasta) {
 }  // namespace
 
 TravaPastaTrabalho::TravaPastaTrabalho(const std::filesystem::path& pasta)
-    : trava_(TomarPasta(pasta)) {}
+    : trava_(TomarPasta(pasta)) {
+  auto p = std::make_shared<Pasta>();
+  p->caminho = pasta;
+  p->presa = trava_.held();
+  pasta_ = std::move(p);
+}
 
 std::string TravaPastaTrabalho::textoEmUso(const std::filesystem::path& pasta) {
   return "O aplicativo já está aberto nesta pasta de trabalho:\r" + pasta.string() +
          "\rUse a janela que já está aberta: dois aplicativos na mesma pasta emitiriam e "
          "enviariam os mesmos documentos duas vezes.";
+}
+
+bool TravaPastaTrabalho::Pasta::aqui() const {
+  if (movida.load(std::memory_order_relaxed)) return false;
+  if (presa.At(caminho)) return true;
+  movida.store(true, std::memory_order_relaxed);
+  return false;
+}
+
+bool TravaPastaTrabalho::naPasta() const {
+  return pasta_->aqui();
+}
+
+std::function<std::string()> TravaPastaTrabalho::conferencia() const {
+  return [pasta = pasta_]() -> std::string {
+    return pasta->aqui() ? std::string() : textoMovida(pasta->caminho);
+  };
+}
+
+std::string TravaPastaTrabalho::textoMovida(const std::filesystem::path& pasta) {
+  return "A pasta de trabalho " + pasta.string() +
+         " foi movida ou substituída enquanto o aplicativo trabalhava: nada mais foi gravado nem "
+         "enviado. Feche o aplicativo e inicie-o de novo.";
 }
 
 std::optional<int> TravaPastaTrabalho::dono(const std::filesystem::path& pasta) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -65,6 +68,18 @@ class TravaPastaTrabalho {
   static std::string textoFechando(const std::filesystem::path& pasta);
   static std::string textoEmUso(const std::filesystem::path& pasta);
 
+  // Whether the working folder's path still leads to the folder held. Once the folder was moved
+  // or replaced (renamed, or another folder, a copy, put under its name) what the program writes
+  // by that path would land in a folder it does not hold, where a second program may have
+  // started, or fail: from then on it is false for good. One stat while it holds; safe from any
+  // thread (the printer's and the mail's check it before each job and message).
+  bool naPasta() const;
+  // The same check as a thread keeps it, past this object if need be: empty while the folder is
+  // the one held, else textoMovida.
+  std::function<std::string()> conferencia() const;
+  // What the operator is told then, and what a job refused for it says.
+  static std::string textoMovida(const std::filesystem::path& pasta);
+
   // The process that holds the folder now, as the system's table of locks names it; none when
   // nobody holds it or it cannot be told.
   static std::optional<int> dono(const std::filesystem::path& pasta);
@@ -78,7 +93,15 @@ class TravaPastaTrabalho {
   static Situacao situacao(const std::filesystem::path& pasta);
 
  private:
+  struct Pasta {
+    std::filesystem::path caminho;
+    FolderLock::Held presa;
+    // Once moved, for good: put back, it would not undo what was done meanwhile.
+    mutable std::atomic<bool> movida{false};
+    bool aqui() const;
+  };
   FolderLock trava_;
+  std::shared_ptr<const Pasta> pasta_;
 };
 
 }  // namespace jox

@@ -13,6 +13,7 @@
 #include "app/core/DestinatariosEntrega.h"
 #include "app/core/ILog.h"
 #include "app/core/LimpezaPastas.h"
+#include "app/core/TravaPastaTrabalho.h"
 #include "app/mail/ConfiguracaoEmailLocal.h"
 #include "app/mail/LampadasEmail.h"
 #include "component/TZeltNFe.h"
@@ -189,6 +190,9 @@ void EmailEntrega::enviar() {
   RegistroMensagens registro = marca.mensagens ? marca.mensagens(chave) : RegistroMensagens{};
   for (std::size_t i : registro.enviadas)
     if (i < mensagens.size()) mensagens[i]->destinatarios.clear();
+  // Each message goes only while the working folder is the one the program holds: its record
+  // would otherwise land in another folder, whose program sends it again.
+  for (MensagemEmail* m : mensagens) m->recusa = ctx_.trava.conferencia();
   // Whether each message needs nothing more: none to send, or the server accepted it. Read and
   // written on the mail's thread once handed over.
   auto aceitas = std::make_shared<std::array<bool, 3>>();
