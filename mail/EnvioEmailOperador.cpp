@@ -89,6 +89,12 @@ ResultadoEnvioEmail EnvioEmailOperador::enviar(const ContaEmailUsuario& conta,
       avisos_.etapa(EtapaEnvioEmail::MensagemTerminada, i);
       continue;
     }
+    if (const std::string causa = m.recusa ? m.recusa() : std::string(); !causa.empty()) {
+      avisos_.log("Email: " + causa);
+      resultado.falha = true;
+      if (resultado.motivo.empty()) resultado.motivo = causa;
+      break;
+    }
     avisos_.etapa(EtapaEnvioEmail::MensagemIniciada, i);
     // An address that cannot be used fails the message: whoever it was meant for gets nothing.
     std::string falha;

@@ -33,6 +33,10 @@ struct MensagemEmail {
   // records it is made ready before, so as not to wait for the rest of the sending after.
   std::function<void()> antesDeEnviar;
   std::function<void(bool aceita)> depoisDeEnviar;
+  // Asked before anything of the message is done: a cause (not empty) keeps it and every later
+  // message of the sending from going; the sending ends there, failed, with that cause in the
+  // log.
+  std::function<std::string()> recusa;
 };
 
 struct ResultadoEnvioEmail {

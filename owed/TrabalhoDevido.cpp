@@ -37,6 +37,13 @@ void TrabalhoDevido::seguir() {
   andar();
 }
 
+void TrabalhoDevido::parar() {
+  fila_.clear();
+  atual_.reset();
+  emCurso_ = false;
+  aoTerminar_ = nullptr;
+}
+
 void TrabalhoDevido::terminado(const Item& item) {
   const Tipo* t = tipo(item.tipo);
   if (item.doDocumento && !item.chave.empty() && t && t->devido && t->devido(item))
@@ -48,6 +55,10 @@ void TrabalhoDevido::andar() {
   if (andando_) return;
   andando_ = true;
   while (!atual_ && !fila_.empty()) {
+    if (podeSeguir && !podeSeguir()) {
+      parar();
+      break;
+    }
     Item item = std::move(fila_.front());
     fila_.pop_front();
     const Tipo* t = tipo(item.tipo);

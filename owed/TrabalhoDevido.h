@@ -49,6 +49,11 @@ class TrabalhoDevido {
   void iniciar(std::function<void()> aoTerminar = {});
   // The record that went on by itself has ended: the walk goes on. Nothing when it waits for none.
   void seguir();
+  // The walk stops where it is: the records not finished stay owed, none is taken any more and
+  // `aoTerminar` does not run (the next start walks them).
+  void parar();
+  // Asked before each record is taken: false stops the walk there (parar). None: it goes on.
+  std::function<bool()> podeSeguir;
   // The walk has records left, or waits for one.
   bool emCurso() const { return emCurso_; }
   bool aguardando() const { return atual_.has_value(); }

@@ -3,14 +3,19 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/EFile.h"
 #include "platform/FileBytes.h"
+#include "platform/ParseNumber.h"
 #include "platform/detail/Descritor.h"
 
 namespace jox {
@@ -37,6 +42,55 @@ struct flock Marca(short tipo) {
   return marca;
 }
 
+// A file of the system's (/proc), read whole: its size says nothing, so it is read to its end, up
+// to `limite` bytes. None when it cannot be read.
+std::optional<std::string> LerDoSistema(const char* caminho, std::size_t limite) {
+  const detail::Descritor arquivo{::open(caminho, O_RDONLY | O_CLOEXEC)};
+  if (arquivo.fd < 0) return std::nullopt;
+  std::string texto;
+  char bloco[4096];
+  while (texto.size() < limite) {
+    const ssize_t n = ::read(arquivo.fd, bloco, sizeof bloco);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    texto.append(bloco, static_cast<std::size_t>(n));
+  }
+  return texto;
+}
+
+// The words of a line, split at blanks.
+std::vector<std::string_view> Palavras(std::string_view linha) {
+  std::vector<std::string_view> palavras;
+  std::size_t i = 0;
+  while (i < linha.size()) {
+    while (i < linha.size() && linha[i] == ' ') ++i;
+    const std::size_t inicio = i;
+    while (i < linha.size() && linha[i] != ' ') ++i;
+    if (i > inicio) palavras.push_back(linha.substr(inicio, i - inicio));
+  }
+  return palavras;
+}
+
+// A number of the table of locks in base 16 (a device's major and minor), none when it is not.
+std::optional<unsigned> NumeroDaTabela(std::string_view texto) {
+  unsigned valor = 0;
+  const auto [fim, ec] = std::from_chars(texto.data(), texto.data() + texto.size(), valor, 16);
+  if (ec != std::errc() || fim != texto.data() + texto.size() || texto.empty()) return std::nullopt;
+  return valor;
+}
+
+// The command line of a process, its arguments joined by blanks; empty when it cannot be read.
+std::string LinhaDeComando(int pid) {
+  const std::string caminho = "/proc/" + std::to_string(pid) + "/cmdline";
+  std::optional<std::string> texto = LerDoSistema(caminho.c_str(), 4096);
+  if (!texto) return {};
+  while (!texto->empty() && texto->back() == '\0') texto->pop_back();
+  for (char& c : *texto)
+    if (c == '\0' || c == '\n' || c == '\r') c = ' ';
+  return *texto;
+}
+
 }  // namespace
 
 std::optional<FolderLock> FolderLock::Take(const std::filesystem::path& folder,
@@ -55,6 +109,11 @@ std::optional<FolderLock> FolderLock::Take(const std::filesystem::path& folder,
     throw EFile("Não foi possível travar a pasta " + folder.string() + ": " +
                 std::strerror(errno));
   }
+  // What the folder is, so its path can be checked against it while it is held.
+  struct stat daPasta {};
+  if (::fstat(pasta.fd, &daPasta) != 0)
+    throw EFile("Não foi possível travar a pasta " + folder.string() + ": " +
+                std::strerror(errno));
 
   // O_NONBLOCK: a FIFO put under the name must not hold the start until someone writes to it.
   detail::Descritor trava;
@@ -86,7 +145,59 @@ std::optional<FolderLock> FolderLock::Take(const std::filesystem::path& folder,
                 std::strerror(erro));
   }
   const int dePasta = pasta.soltar();
-  return FolderLock(dePasta, trava.soltar());
+  return FolderLock(dePasta, trava.soltar(), daPasta.st_dev, daPasta.st_ino);
+}
+
+bool FolderLock::Held::At(const std::filesystem::path& folder) const {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) return errno != ENOENT && errno != ENOTDIR;
+  return st.st_dev == device && st.st_ino == inode;
+}
+
+std::optional<FolderLock::Holder> FolderLock::FolderHolder(const std::filesystem::path& folder) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) return std::nullopt;
+  // Far more than any machine's table of locks holds.
+  const std::optional<std::string> tabela = LerDoSistema("/proc/locks", 16 << 20);
+  if (!tabela) return std::nullopt;
+  // "<n>: FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF"; a line with "->" after
+  // its number is a lock waited for, not held.
+  std::string_view resto(*tabela);
+  while (!resto.empty()) {
+    const std::size_t fim = resto.find('\n');
+    const std::string_view linha = resto.substr(0, fim);
+    resto = fim == std::string_view::npos ? std::string_view() : resto.substr(fim + 1);
+    const std::vector<std::string_view> p = Palavras(linha);
+    if (p.size() < 6 || p[1] != "FLOCK") continue;
+    const std::string_view id = p[5];
+    const std::size_t a = id.find(':');
+    const std::size_t b = a == std::string_view::npos ? a : id.find(':', a + 1);
+    if (b == std::string_view::npos) continue;
+    const auto maior = NumeroDaTabela(id.substr(0, a));
+    const auto menor = NumeroDaTabela(id.substr(a + 1, b - a - 1));
+    const auto inode = ParseInteger<unsigned long long>(id.substr(b + 1));
+    if (!maior || !menor || !inode || *maior != major(st.st_dev) || *menor != minor(st.st_dev) ||
+        *inode != st.st_ino)
+      continue;
+    const auto pid = ParseInteger<int>(p[4], 1);
+    if (!pid) continue;
+    return Holder{*pid, LinhaDeComando(*pid)};
+  }
+  return std::nullopt;
+}
+
+bool FolderLock::FileHeld(const std::filesystem::path& folder, const std::string& fileName) {
+  const detail::Descritor pasta{AbrirPasta(folder)};
+  if (pasta.fd < 0) return false;
+  // Read-only, never made, never through a link, without waiting on a FIFO.
+  const detail::Descritor arquivo{
+      ::openat(pasta.fd, fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+  if (arquivo.fd < 0) return false;
+  struct flock pedido {};
+  pedido.l_type = F_WRLCK;
+  pedido.l_whence = SEEK_SET;
+  if (::fcntl(arquivo.fd, F_OFD_GETLK, &pedido) != 0) return false;
+  return pedido.l_type != F_UNLCK;
 }
 
 bool FolderLock::HolderClosing(const std::filesystem::path& folder) {
@@ -108,6 +219,8 @@ void FolderLock::MarkClosing() {
 FolderLock::FolderLock(FolderLock&& other) noexcept
     : folderFd_(std::exchange(other.folderFd_, -1)),
       fileFd_(std::exchange(other.fileFd_, -1)),
+      device_(other.device_),
+      inode_(other.inode_),
       kept_(std::exchange(other.kept_, false)) {}
 
 FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
@@ -115,6 +228,8 @@ FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
     Release();
     folderFd_ = std::exchange(other.folderFd_, -1);
     fileFd_ = std::exchange(other.fileFd_, -1);
+    device_ = other.device_;
+    inode_ = other.inode_;
     kept_ = std::exchange(other.kept_, false);
   }
   return *this;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -44,11 +46,39 @@ class FolderLock {
   // when nobody holds it, or when that cannot be told.
   static bool HolderClosing(const std::filesystem::path& folder);
 
+  // The folder held, as a value a thread may keep past the lock.
+  struct Held {
+    dev_t device = 0;
+    ino_t inode = 0;
+    // Whether `folder` still leads to that folder: false once it was renamed or moved away, or
+    // another one put under the path (a restore, a sync client). A path that cannot be looked
+    // at for another cause (a permission, a disk error) is not taken for moved. One stat.
+    bool At(const std::filesystem::path& folder) const;
+  };
+  Held held() const { return {device_, inode_}; }
+
+  // Whoever holds `folder`'s lock now (a holder of this class, or any other program's flock on
+  // the folder), as the system's table of locks names it: its process and command line (empty
+  // when it cannot be read). None when nobody holds it, or the table cannot be read.
+  struct Holder {
+    int pid = 0;
+    std::string command;
+  };
+  static std::optional<Holder> FolderHolder(const std::filesystem::path& folder);
+  // Whether the lock file `fileName` in `folder` is held: the folder's holder is one of this
+  // class (a program that takes the folder by another way holds no lock on that file). False
+  // when the file is missing or cannot be looked at.
+  static bool FileHeld(const std::filesystem::path& folder, const std::string& fileName);
+
  private:
-  FolderLock(int folderFd, int fileFd) : folderFd_(folderFd), fileFd_(fileFd) {}
+  FolderLock(int folderFd, int fileFd, dev_t device, ino_t inode)
+      : folderFd_(folderFd), fileFd_(fileFd), device_(device), inode_(inode) {}
   void Release();
   int folderFd_ = -1;
   int fileFd_ = -1;
+  // The folder held, as its descriptor found it when taken.
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
   bool kept_ = false;
 };
 

@@ -118,6 +118,29 @@ XmlSchemaStatus XmlSchemaValidator::schemaFor(const std::filesystem::path& file,
   return XmlSchemaStatus::kValid;
 }
 
+XmlSchemaResult XmlSchemaValidator::Compile(const std::filesystem::path& schemaFile) {
+  detail::EnsureLibXml2();
+  XmlSchemaResult result;
+  detail::XmlSchemaParserCtxtPtr parser(xmlSchemaNewParserCtxt(schemaFile.c_str()));
+  if (!parser) {
+    result.status = XmlSchemaStatus::kNoParserContext;
+    return result;
+  }
+  xmlSchemaSetParserStructuredErrors(parser.get(), recordError, &result);
+  xmlSchema* parsed = nullptr;
+  {
+    ThreadErrorsTo redirect(&result);
+    parsed = xmlSchemaParse(parser.get());
+  }
+  if (!parsed) {
+    result.status = XmlSchemaStatus::kSchemaUnusable;
+    return result;
+  }
+  detail::XmlSchemaPtr keep(parsed);
+  // Warnings of a schema that compiled are no reason to refuse it.
+  return XmlSchemaResult{};
+}
+
 XmlSchemaResult XmlSchemaValidator::validate(const XmlDocument& document,
                                              const std::filesystem::path& schemaFile) {
   XmlSchemaResult result;

@@ -43,6 +43,11 @@ class XmlSchemaValidator {
 
   XmlSchemaResult validate(const XmlDocument& document, const std::filesystem::path& schemaFile);
 
+  // Reads and compiles a schema file with what it includes, keeping nothing: kValid when
+  // documents could be validated against it, else why not (kSchemaUnusable with libxml2's last
+  // error of reading it).
+  static XmlSchemaResult Compile(const std::filesystem::path& schemaFile);
+
   // How many times a schema file was parsed since construction.
   std::size_t schemaLoads() const;
 

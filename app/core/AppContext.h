@@ -11,12 +11,13 @@ class BufferLinhas;
 class Despacho;
 class DocumentSession;
 class TxtSession;
+class TravaPastaTrabalho;
 class TZeltNFe;
 
 // What every part of the window's logic shares: the controls, the run's variables, the work
 // buffer of the line splitter, the queued TXT, the document component, the printed forms'
-// options, the chain's own document, the dispatch and the ports. Each logic class takes it in its
-// constructor.
+// options, the chain's own document, the dispatch, the ports and the hold on the working
+// folder. Each logic class takes it in its constructor.
 struct AppContext {
   AppState& estado;
   RunState& run;
@@ -34,6 +35,9 @@ struct AppContext {
   // document in place.
   Despacho& despacho;
   Portas& portas;
+  // The working folder the program holds: what is written or sent goes on only while its path
+  // still leads there (naPasta).
+  const TravaPastaTrabalho& trava;
 };
 
 }  // namespace jox

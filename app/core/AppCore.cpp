@@ -14,7 +14,7 @@ AppCore::AppCore(Portas portasDaTela, const std::filesystem::path& pastaTrabalho
       documento(zelt, run, danfe, danfce),
       portas(portasDaTela),
       despacho(documento, estado, portas.dialogs, portas.log),
-      ctx{estado, run, memo, txt, zelt, danfe, danfce, documento, despacho, portas},
+      ctx{estado, run, memo, txt, zelt, danfe, danfce, documento, despacho, portas, trava},
       aparencia(ctx),
       config(ctx, aparencia),
       configuracao(ctx, aparencia),

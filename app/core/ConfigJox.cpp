@@ -7,6 +7,7 @@
 #include "app/core/AparenciaJanela.h"
 #include "app/core/Fabricante.h"
 #include "app/core/Reinicio.h"
+#include "app/core/TravaPastaTrabalho.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "platform/ParseNumber.h"
@@ -431,6 +432,13 @@ bool ConfigJox::GrvConfig() {
         "um número. O arquivo anterior foi mantido.";
     ctx_.portas.log.linha(aviso);
     ctx_.portas.dialogs.mensagem(aviso);
+    return false;
+  }
+  // Another program may run in whatever now stands under the folder's name.
+  if (!ctx_.trava.naPasta()) {
+    ctx_.portas.log.linha("As configurações não foram gravadas em " + arquivo().string() +
+                          ": a pasta de trabalho foi movida ou substituída enquanto o aplicativo "
+                          "trabalhava.");
     return false;
   }
   try {

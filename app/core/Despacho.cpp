@@ -59,6 +59,10 @@ bool Despacho::tratar(Dono dono, const std::function<void()>& acao, std::string_
 }
 
 bool Despacho::passo(Temporizador t, Dono dono, const std::function<void()>& acao, Agenda agenda) {
+  if (conferencia_ && !conferencia_()) {
+    if (agenda == Agenda::Unica) estado_.setTimerOn(t, false);
+    return false;
+  }
   return despachar(dono, acao, Definicao(t).nome, agenda,
                    agenda == Agenda::Unica ? std::optional(t) : std::nullopt);
 }

@@ -102,6 +102,10 @@ class Despacho {
   // The emission's word on the document in its chain, while it lives; none: a handler of the
   // chain's is never refused.
   void definirCadeia(IDocumentoNaCadeia* cadeia) { cadeia_ = cadeia; }
+  // Asked before each step: false keeps it from running, and one that comes once from coming
+  // again (the working folder is no longer the one the program holds; the check tells it). None:
+  // every step runs.
+  void definirConferencia(std::function<bool()> conferir) { conferencia_ = std::move(conferir); }
 
  private:
   bool despachar(Dono dono, const std::function<void()>& acao, std::string_view origem,
@@ -120,6 +124,7 @@ class Despacho {
   ILog& log_;
   IRelatoDeFalhas* relato_ = nullptr;
   IDocumentoNaCadeia* cadeia_ = nullptr;
+  std::function<bool()> conferencia_;
   // Actions under way, the outermost first.
   int profundidade_ = 0;
   // The cause each periodic step last failed with, told already.

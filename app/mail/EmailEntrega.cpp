@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "app/core/ArvorePastas.h"
 #include "app/core/DestinatariosEntrega.h"
+#include "app/core/ILog.h"
 #include "app/core/LimpezaPastas.h"
+#include "app/core/TravaPastaTrabalho.h"
 #include "app/mail/ConfiguracaoEmailLocal.h"
 #include "app/mail/LampadasEmail.h"
 #include "component/TZeltNFe.h"
@@ -192,6 +197,9 @@ void EmailEntrega::enviar() {
   RegistroMensagens registro = marca.mensagens ? marca.mensagens(chave) : RegistroMensagens{};
   for (std::size_t i : registro.enviadas)
     if (i < mensagens.size()) mensagens[i]->destinatarios.clear();
+  // Each message goes only while the working folder is the one the program holds: its record
+  // would otherwise land in another folder, whose program sends it again.
+  for (MensagemEmail* m : mensagens) m->recusa = ctx_.trava.conferencia();
   // Whether each message needs nothing more: none to send, or the server accepted it. Read and
   // written on the mail's thread once handed over.
   auto aceitas = std::make_shared<std::array<bool, 3>>();
@@ -251,7 +259,53 @@ void EmailEntrega::enviar() {
 }
 
 bool EmailEntrega::terminar(std::chrono::steady_clock::time_point limite) {
-  return fundo_.terminar(limite);
+  const bool terminado = fundo_.terminar(limite);
+  if (emCurso_) registrarNoFechamento(terminado);
+  return terminado;
+}
+
+void EmailEntrega::registrarNoFechamento(bool terminado) {
+  // No tick takes it any more: the log keeps what the sending told (its boxes and panel say the
+  // same as its log lines) and how it ended.
+  struct SoLog : IAvisosEmail {
+    explicit SoLog(ILog& l) : log_(l) {}
+    void caixa(std::string_view) override {}
+    void marcarFalha() override {}
+    void painelErro(std::string_view, std::string_view, std::string_view) override {}
+    void etapa(EtapaEnvioEmail, std::size_t) override {}
+    void log(std::string_view linha) override { log_.linha(linha); }
+    ILog& log_;
+  } soLog(ctx_.portas.log);
+  const EmCurso emCurso = std::move(*emCurso_);
+  emCurso_.reset();
+  const std::string nota = "O email da " + TipoDocumento(modelo_) + " nº " + std::to_string(numero_);
+  const std::string devido = " O que não foi enviado fica pendente e é enviado quando o aplicativo "
+                             "iniciar de novo.";
+  std::optional<ResultadoEnvioEmail> fim;
+  std::string erro;
+  try {
+    fim = fundo_.conferir(soLog);
+  } catch (const std::exception& e) {
+    erro = e.what();
+  }
+  if (!terminado || (!fim && erro.empty())) {
+    ctx_.portas.log.linha(nota + " não terminou antes do fechamento do aplicativo." + devido);
+    return;
+  }
+  if (!fim) {
+    ctx_.portas.log.linha(nota + " parou durante o fechamento do aplicativo: " + erro + "." + devido);
+    return;
+  }
+  const std::string naoEnviados = NaoEnviados(emCurso.destinatarios, fim->mensagens);
+  if (naoEnviados.empty() && !fim->interrompido) {
+    ctx_.portas.log.linha(nota + " terminou de ser enviado durante o fechamento do aplicativo.");
+    return;
+  }
+  std::string causa = fim->motivo;
+  while (!causa.empty() && (causa.back() == '.' || causa.back() == ' ')) causa.pop_back();
+  ctx_.portas.log.linha(nota + " terminou durante o fechamento do aplicativo sem ser todo enviado" +
+                        (causa.empty() ? std::string() : ": " + causa) + ". " + naoEnviados +
+                        devido);
 }
 
 void EmailEntrega::conferirEnvio() {

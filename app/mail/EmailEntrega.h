@@ -53,7 +53,8 @@ class EmailEntrega {
   // Whether a mail handed to the mail's thread has not been finished by a tick yet.
   bool enviando() const { return emCurso_.has_value(); }
   // For the program's close: the mail in flight until `limite` at most, then cut off
-  // (EntregaEmSegundoPlano::terminar); false when its thread has not ended even then.
+  // (EntregaEmSegundoPlano::terminar); false when its thread has not ended even then. A mail
+  // that no tick took the end of is logged: what it told, and what went and what stays owed.
   bool terminar(std::chrono::steady_clock::time_point limite);
   // Blocks until the mail handed over has ended on its thread, and wakes T_DANFE as the mail's
   // thread does, for whoever runs the chain's steps without the window's event loop (tests,
@@ -116,6 +117,9 @@ class EmailEntrega {
   void enviarDepois();
   // The chain's document waits on the error panel for one of its buttons.
   bool aguardaPainel() const;
+  // The mail in flight at the close, which no tick will look at: logged (`terminado`: its
+  // thread has ended).
+  void registrarNoFechamento(bool terminado);
 
   void copias(const std::string& chave, int modelo, int numero);
   // At a tick while the mail is being sent: what it told so far shown, and once it has ended,

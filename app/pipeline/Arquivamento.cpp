@@ -10,6 +10,7 @@
 #include "app/core/AjustesDANFE.h"
 #include "app/core/ArvorePastas.h"
 #include "app/core/DataHoraRede.h"
+#include "app/core/TravaPastaTrabalho.h"
 #include "app/pipeline/DocumentoAutorizado.h"
 #include "app/pipeline/LinhasDaFalha.h"
 #include "app/pipeline/PassoCadeia.h"
@@ -697,7 +698,8 @@ void Arquivamento::imprimir(bool nfce) {
   if (fundo && fundo->retidos() > 0) {
     RegistroImpressao registro = registroDaImpressao(chave);
     try {
-      fundo->entregar(std::move(registro.gravar), despertar_ ? despertar_->sinal() : nullptr);
+      fundo->entregar(std::move(registro.gravar), despertar_ ? despertar_->sinal() : nullptr,
+                      ctx_.trava.conferencia());
     } catch (const EThread&) {
       // Nothing was handed over: the mark's next text made ready goes, the print stays owed.
       if (registro.preparada) cadeia_.marcas().descartar(*registro.preparada);

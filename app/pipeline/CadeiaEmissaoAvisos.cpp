@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/TravaPastaTrabalho.h"
 #include "app/pipeline/ArquivoAvisos.h"
 #include "app/pipeline/detail/CadeiaEmissaoComum.h"
 
@@ -52,8 +53,9 @@ void CadeiaEmissao::avisar(const std::string& texto, const std::optional<Devida>
   // operator opens them.
   const std::string pasta = ctx_.estado.text(C::E_CAMINHOEXE);
   const fs::path arquivo = fs::path(pasta) / kArquivoAvisos;
-  // A file of the earlier form that could not be kept aside is never written into.
-  const bool guardado = !pasta.empty() && conferirArquivoAvisos() &&
+  // A file of the earlier form that could not be kept aside is never written into, nor a folder
+  // the program no longer holds.
+  const bool guardado = !pasta.empty() && ctx_.trava.naPasta() && conferirArquivoAvisos() &&
                         ArquivoAvisos::Acrescentar(arquivo, hora + " - " + linha);
   if (!guardado && !pasta.empty())
     ctx_.portas.log.linha("Os avisos da pasta de entrada não puderam ser gravados em " +

@@ -21,6 +21,7 @@
 #include "app/nfse/TelaNFSe.h"
 #include "app/operations/TelaEventos.h"
 #include "app/pipeline/Emissao.h"
+#include "app/pipeline/GuardaPastaTrabalho.h"
 #include "app/startup/ControladorPartida.h"
 #include "app/startup/RedeDoSistema.h"
 #include "app/stored/FerramentasDocumento.h"
@@ -72,6 +73,8 @@ class Programa {
   EmailSuporte emailSuporte;
   // The emission of documents: chain, transmission, filing and printed form.
   Emissao emissao{core};
+  // Nothing goes by itself once the working folder was moved or replaced.
+  GuardaPastaTrabalho guardaPasta{core, emissao};
   ControladorPartida partida;
   // A document SEFAZ already holds, found among the earlier sends and carried to the end.
   RecuperacaoDuplicidade duplicidade{core.ctx, emissao.cadeia};

@@ -198,6 +198,16 @@ void AtualizacaoSchemas::instalarConjunto(InstalacaoSchemas& inst, const std::st
   auto& w = ctx_.portas.waiter;
   // The new set goes in at once; the old one, now beside it, is removed entry by entry.
   const fs::path schemas(e.text(C::E_PATHSCHEMAS));
+  // A set whose main schemas do not compile would stop every document at its validation.
+  if (const auto motivo = inst.conferirSchemas()) {
+    inst.limparRestos();
+    falhar("Os novos arquivos Schemas (" + listagem + ") não foram instalados: " + *motivo +
+           (TemSchemas(schemas) ? "\rOs Schemas instalados continuam em uso"
+                                : "\rNenhum Schema está instalado: os documentos não podem ser "
+                                  "validados") +
+           ", e a atualização será oferecida de novo no próximo início do programa.");
+    return;
+  }
   try {
     inst.instalar(listagem);
   } catch (const EAtualizacao& erro) {

@@ -6,6 +6,7 @@
 #include "app/updates/detail/TrocaPastas.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "platform/XmlSchemaValidator.h"
 
 namespace jox {
 
@@ -17,6 +18,15 @@ bool AntesIgnorandoCaixa(const std::string& a, const std::string& b) {
   const std::string ma = UpperCase(a), mb = UpperCase(b);
   return ma != mb ? ma < mb : a < b;
 }
+
+// The schemas the program validates with: the NF-e's and NFC-e's (every emission needs it) and
+// the envelope of the events (checked when the set brings it).
+struct SchemaPrincipal {
+  const char* nome;
+  bool exigido;
+};
+constexpr SchemaPrincipal kSchemasPrincipais[] = {{"nfe_v4.00.xsd", true},
+                                                  {"envEvento_v1.00.xsd", false}};
 
 }  // namespace
 
@@ -77,6 +87,26 @@ std::optional<std::string> InstalacaoSchemas::copiar(const fs::path& origem) {
     return "A pasta " + origem.string() + " não traz nenhum arquivo Schema (.xsd).";
   }
   std::sort(xsds_.begin(), xsds_.end(), AntesIgnorandoCaixa);
+  return std::nullopt;
+}
+
+std::optional<std::string> InstalacaoSchemas::conferirSchemas() const {
+  for (const SchemaPrincipal& principal : kSchemasPrincipais) {
+    const auto achado = std::find_if(xsds_.begin(), xsds_.end(), [&](const std::string& nome) {
+      return SameText(nome, principal.nome);
+    });
+    if (achado == xsds_.end()) {
+      if (!principal.exigido) continue;
+      return std::string("o pacote não traz o Schema principal ") + principal.nome +
+             ", com que os documentos são validados.";
+    }
+    const XmlSchemaResult r = XmlSchemaValidator::Compile(pastaNova() / *achado);
+    if (r.status == XmlSchemaStatus::kValid) continue;
+    std::string causa = Trim(r.errorMessage);
+    while (!causa.empty() && causa.back() == '.') causa.pop_back();
+    return "o Schema principal " + *achado + " do pacote não pôde ser lido" +
+           (causa.empty() ? std::string() : ": " + causa) + ".";
+  }
   return std::nullopt;
 }
 

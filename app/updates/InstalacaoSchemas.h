@@ -10,8 +10,9 @@
 namespace jox {
 
 // A new set of XSD schema files: unpacked beside the Schemas folder, checked to hold schema
-// files, given its listing and put in place of the old set by one exchange of the two folders,
-// so the validation never sees a half set and an archive without schemas never replaces one.
+// files whose main ones compile, given its listing and put in place of the old set by one
+// exchange of the two folders, so the validation never sees a half set and an archive without
+// usable schemas never replaces one.
 class InstalacaoSchemas {
  public:
   InstalacaoSchemas(IArchiveReader& leitor, std::filesystem::path pastaSchemas)
@@ -36,6 +37,11 @@ class InstalacaoSchemas {
   std::optional<std::string> copiar(const std::filesystem::path& origem);
   // The XSD files of the unpacked set, in name order ignoring case.
   const std::vector<std::string>& xsds() const { return xsds_; }
+  // The main schemas the program validates with (the documents' and, when the set has it, the
+  // events'), read and compiled from the new set with what they include: why the set cannot be
+  // used (one missing or broken), or nothing. A set that does not compile would stop every
+  // document at its validation, so it never replaces the one in use.
+  std::optional<std::string> conferirSchemas() const;
 
   // Writes the listing (one XSD name per line) into the new set under `nomeListagem` (none when
   // it is empty: a copied set brought its own), then puts the new set in place of the old one,

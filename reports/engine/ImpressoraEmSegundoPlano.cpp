@@ -115,7 +115,8 @@ void ImpressoraEmSegundoPlano::descartar() {
 }
 
 bool ImpressoraEmSegundoPlano::entregar(std::function<std::string()> aoAceitar,
-                                        std::function<void()> aoTerminar) {
+                                        std::function<void()> aoTerminar,
+                                        std::function<std::string()> antesDeCadaTrabalho) {
   retendo_ = false;
   if (retidos_.empty()) return false;
   // One print in flight at a time: the chain hands the next only once it took the last's
@@ -125,8 +126,9 @@ bool ImpressoraEmSegundoPlano::entregar(std::function<std::string()> aoAceitar,
   std::vector<Trabalho> lote = std::move(retidos_);
   retidos_.clear();
   trabalhador_.Post(
-      [this, lote = std::move(lote), aoAceitar = std::move(aoAceitar)]() mutable {
-        desenhar(lote, aoAceitar);
+      [this, lote = std::move(lote), aoAceitar = std::move(aoAceitar),
+       antesDeCadaTrabalho = std::move(antesDeCadaTrabalho)]() mutable {
+        desenhar(lote, aoAceitar, antesDeCadaTrabalho);
       },
       std::move(aoTerminar));
   return true;
@@ -157,11 +159,16 @@ bool ImpressoraEmSegundoPlano::terminar(std::chrono::steady_clock::time_point li
 }
 
 void ImpressoraEmSegundoPlano::desenhar(std::vector<Trabalho>& lote,
-                                        const std::function<std::string()>& aoAceitar) {
+                                        const std::function<std::string()>& aoAceitar,
+                                        const std::function<std::string()>& antesDeCadaTrabalho) {
   // A print or preview of the window's own (one open with its event loop) ends first.
   trabalhador_.Await([this] { return janelaUsa_ == 0; }, [this] { threadUsa_ = true; });
   Desfecho d;
   for (Trabalho& t : lote) {
+    if (antesDeCadaTrabalho) {
+      d.falha = antesDeCadaTrabalho();
+      if (!d.falha.empty()) break;
+    }
     try {
       aplicar(t.impressora, t.copias, t.duplex);
       impressora_.Print(t.doc, t.job);

@@ -58,8 +58,11 @@ class ImpressoraEmSegundoPlano : public IPrintSink {
   // outcome is there to take, the thread calls `aoTerminar` (whoever waits for it is woken, and
   // looks at nothing meanwhile). False, and nothing handed, when no job was kept. A print still
   // in flight ends first. A thread the system will not start raises EThread: the jobs kept are
-  // dropped, nothing is in flight, and `aoAceitar` never runs.
-  bool entregar(std::function<std::string()> aoAceitar, std::function<void()> aoTerminar = {});
+  // dropped, nothing is in flight, and `aoAceitar` never runs. `antesDeCadaTrabalho`, when
+  // given, is asked on the thread before each job is drawn: a cause (not empty) refuses that job
+  // and the rest, as a printer that refuses it.
+  bool entregar(std::function<std::string()> aoAceitar, std::function<void()> aoTerminar = {},
+                std::function<std::string()> antesDeCadaTrabalho = {});
   // The jobs kept are dropped, never drawn (the print failed before it was handed over), and
   // jobs are drawn where they are asked for again.
   void descartar();
@@ -106,7 +109,8 @@ class ImpressoraEmSegundoPlano : public IPrintSink {
   // Draws the jobs kept so far on the calling thread, in order.
   void desenharRetidos();
   // The thread's job: a print handed over, drawn, and its outcome kept.
-  void desenhar(std::vector<Trabalho>& lote, const std::function<std::string()>& aoAceitar);
+  void desenhar(std::vector<Trabalho>& lote, const std::function<std::string()>& aoAceitar,
+                const std::function<std::string()>& antesDeCadaTrabalho);
   // Fonts measured apart from `fontes` (the same folders), for the thread's pages.
   std::shared_ptr<ReportFonts> fontesDaThread(const std::shared_ptr<ReportFonts>& fontes);
 

@@ -73,6 +73,35 @@ TEST(TrabalhoDevido, ARecordThatGoesOnByItselfHoldsTheWalk) {
   EXPECT_EQ(r.turnos.size(), 3u);
 }
 
+// A walk told it may not go on (the working folder is no longer the program's) stops where it is:
+// the records after stay owed, neither a word to go on nor the end takes them, and it does not
+// end as a finished walk; stopped while a record goes on by itself, the same.
+TEST(TrabalhoDevido, AWalkThatMayNotGoOnStopsWhereItIs) {
+  for (const bool segue : {false, true}) {
+    SCOPED_TRACE(segue ? "while a record goes on by itself" : "between records");
+    Registros r;
+    r.listados["NFE"] = {
+        {"NFE", "a", "K1", true, 1}, {"NFE", "b", "K2", true, 2}, {"NFE", "c", "K3", true, 3}};
+    if (segue) r.seguem = {"a"};
+    TrabalhoDevido walk;
+    walk.registrar(r.Tipo("NFE"));
+    // The folder goes once the first record had its turn.
+    walk.podeSeguir = [&] { return r.turnos.empty(); };
+    int fins = 0;
+    walk.iniciar([&] { ++fins; });
+    if (segue) {
+      EXPECT_TRUE(walk.aguardando());
+      walk.seguir();
+    }
+    EXPECT_THAT(r.turnos, ElementsAre("a"));
+    EXPECT_FALSE(walk.emCurso());
+    EXPECT_FALSE(walk.aguardando());
+    walk.seguir();
+    EXPECT_THAT(r.turnos, ElementsAre("a"));
+    EXPECT_EQ(fins, 0);
+  }
+}
+
 // An event of a document comes after the document's own record, whatever their times; when the
 // document is still owed after its turn, the event waits, told, and is not taken.
 TEST(TrabalhoDevido, ARecordAboutADocumentWaitsForTheDocument) {

@@ -151,6 +151,35 @@ TEST(ImpressoraEmSegundoPlano, ARecordThatThrowsIsRaisedOnceToWhoeverTakesTheOut
   EXPECT_EQ(sink.jobs.size(), 2u);
 }
 
+// The check asked before each job (the working folder still the program's) refuses the second:
+// the first is drawn, the second and those after it are not, the outcome names the cause and
+// nothing is recorded.
+TEST(ImpressoraEmSegundoPlano, AJobTheCheckRefusesIsNotDrawnNorAnyAfterIt) {
+  const std::string causa = "A pasta de trabalho /w foi movida ou substituída.";
+  test::RecordingPrintSink sink;
+  ImpressoraEmSegundoPlano impressora(sink);
+  auto fontes = std::make_shared<ReportFonts>();
+  impressora.reter();
+  for (const char* texto : {"PRIMEIRA", "SEGUNDA", "TERCEIRA"})
+    impressora.Print(PaginaComTexto(texto, fontes), {texto});
+  int perguntas = 0;
+  bool registrado = false;
+  ASSERT_TRUE(impressora.entregar(
+      [&] {
+        registrado = true;
+        return std::string();
+      },
+      {}, [&] { return ++perguntas == 1 ? std::string() : causa; }));
+  impressora.esperar();
+  const auto desfecho = impressora.desfecho();
+  ASSERT_TRUE(desfecho.has_value());
+  EXPECT_EQ(desfecho->falha, causa);
+  EXPECT_EQ(perguntas, 2);
+  ASSERT_EQ(sink.jobs.size(), 1u);
+  EXPECT_EQ(sink.jobs[0].job.title, "PRIMEIRA");
+  EXPECT_FALSE(registrado);
+}
+
 // Whoever waits for a print handed over is woken by the thread once, after its outcome is there
 // to take, whether the printer accepted the job or refused it; a print handed over without a wake
 // wakes nobody.

@@ -14,13 +14,15 @@ namespace jox::test {
 class ProcessoComTrava {
  public:
   // `opcoes`: "manter", the process keeps the lock until it ends, its object destroyed at once;
-  // "fechando", it lets takers know it is closing.
+  // "fechando", it lets takers know it is closing; "outro", it holds the folder as another
+  // program does (a flock on the folder alone, no lock file).
   ProcessoComTrava(const std::filesystem::path& pasta, const std::string& arquivo,
                    const std::vector<std::string>& opcoes = {});
 
   // Its answer, waited for: 'T' it holds the lock, 'O' another holder has it, 'E' it could not
   // be taken; 0 when it told nothing.
   char resposta();
+  pid_t pid() const { return processo_.pid(); }
   // SIGKILL, then waited for; true when the signal ended it.
   bool matar();
   // The test's end of its channel closed for writing, so it ends by itself; waited for.

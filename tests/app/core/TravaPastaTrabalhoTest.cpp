@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -99,6 +100,42 @@ TEST(TravaPastaTrabalho, AProgramKilledLeavesTheFolderToTheNextStartAtOnce) {
               ThrowsMessage<EPastaEmUso>(StrEq(EmUso(pasta.path()))));
   ASSERT_TRUE(outro.matar());
   ASSERT_TRUE(fs::exists(pasta / TravaPastaTrabalho::kArquivo));
+  EXPECT_NO_THROW(AppCore depois(portas.portas(), pasta.path()));
+}
+
+// The working folder locked by something that is not this program (a backup script's flock on
+// the folder: no lock file of ours, no window to go to) is told as such, naming it and what to
+// do, never as the program open in the folder; nothing of the folder is made. Once it lets the
+// folder go, the program starts.
+TEST(TravaPastaTrabalho, AnotherProgramsLockIsToldAsSuchNamingItAndWhatToDo) {
+  test::TempDir pasta;
+  test::PortasGravadas portas;
+  test::ProcessoComTrava backup(pasta.path(), TravaPastaTrabalho::kArquivo, {"outro"});
+  ASSERT_EQ(backup.resposta(), 'T');
+  const std::string pid = std::to_string(backup.pid());
+  // Its command line as the system keeps it, the arguments joined by blanks.
+  std::string comando = test::ReadFile("/proc/" + pid + "/cmdline");
+  while (!comando.empty() && comando.back() == '\0') comando.pop_back();
+  std::replace(comando.begin(), comando.end(), '\0', ' ');
+  const std::string esperado =
+      "A pasta de trabalho " + pasta.path().string() +
+      " está travada por outro programa, que não é este aplicativo: \"" + comando +
+      "\", processo " + pid +
+      ".\rSe for uma cópia de segurança, aguarde o fim dela e inicie o aplicativo de novo; se "
+      "não, feche esse programa. O aplicativo não é iniciado enquanto outro programa trava a "
+      "pasta de trabalho.";
+  EXPECT_THAT([&] { AppCore programa(portas.portas(), pasta.path()); },
+              ThrowsMessage<ETravaPasta>(StrEq(esperado)));
+  try {
+    TravaPastaTrabalho trava(pasta.path());
+    ADD_FAILURE() << "taken";
+  } catch (const EPastaEmUso&) {
+    ADD_FAILURE() << "told as the program open in the folder";
+  } catch (const ETravaPasta&) {
+  }
+  EXPECT_FALSE(fs::exists(pasta / TravaPastaTrabalho::kArquivo));
+
+  ASSERT_TRUE(backup.matar());
   EXPECT_NO_THROW(AppCore depois(portas.portas(), pasta.path()));
 }
 

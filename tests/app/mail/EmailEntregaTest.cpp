@@ -678,6 +678,72 @@ TEST_F(EmailEntregaTest, TheMailGoesOnItsOwnThreadWithWhatTheActTook) {
   }
 }
 
+// The working folder replaced by a copy while the customer's message goes (the server holds it):
+// the messages after it are not sent, for their records would land in a folder the program no
+// longer holds, whose program sends them. No tick of the step takes that end (the window's steps
+// stop too): the close logs why, and what stays owed.
+TEST_F(EmailEntregaTest, NoMessageGoesOnceTheWorkingFolderWasReplaced) {
+  const fs::path trabalho = n_.trabalho();
+  vigiado_.fechar();
+  agir();
+  ASSERT_TRUE(vigiado_.esperarParado());
+  fs::rename(trabalho, pasta_ / "movida");
+  fs::copy(pasta_ / "movida", trabalho, fs::copy_options::recursive);
+  vigiado_.abrir();
+  entrega_.esperarEnvio();
+
+  const auto recebidas = servidor_->Messages();
+  ASSERT_EQ(recebidas.size(), 1u);
+  EXPECT_THAT(recebidas[0].rcptTo, ElementsAre("a@x.com", "b@y.com"));
+  EXPECT_TRUE(entrega_.terminar(std::chrono::steady_clock::now() + test::kEsperaFolgada));
+  const std::string movida = "A pasta de trabalho " + trabalho.string() +
+                             " foi movida ou substituída enquanto o aplicativo trabalhava: nada "
+                             "mais foi gravado nem enviado. Feche o aplicativo e inicie-o de novo.";
+  EXPECT_THAT(n_.portas.log.linhas, testing::Contains("Email: " + movida));
+  EXPECT_THAT(n_.portas.log.linhas,
+              testing::Contains("O email da N.F.e. nº 123 terminou durante o fechamento do "
+                                "aplicativo sem ser todo enviado: " +
+                                movida +
+                                " Emails desta nota que não foram enviados: contador "
+                                "(contador@contabil.com.br), backup (backup@empresa.com.br). O que "
+                                "não foi enviado fica pendente e é enviado quando o aplicativo "
+                                "iniciar de novo."));
+}
+
+// A mail that ends while the program closes (its window gone, no tick to take its end) is
+// logged: sent whole, or what did not go, which stays owed.
+TEST_F(EmailEntregaTest, AMailThatEndsDuringTheCloseIsLogged) {
+  struct Caso {
+    const char* nome;
+    const char* recusado;
+    testing::Matcher<std::string> linha;
+  };
+  const Caso casos[] = {
+      {"sent whole", nullptr,
+       testing::StrEq(
+           "O email da N.F.e. nº 123 terminou de ser enviado durante o fechamento do aplicativo.")},
+      {"the accountant's refused", "contador@contabil.com.br",
+       testing::AllOf(
+           testing::StartsWith("O email da N.F.e. nº 123 terminou durante o fechamento do "
+                               "aplicativo sem ser todo enviado: O servidor de email recusou um "
+                               "destinatário: "),
+           testing::EndsWith(". Emails desta nota que não foram enviados: contador "
+                             "(contador@contabil.com.br). O que não foi enviado fica pendente e é "
+                             "enviado quando o aplicativo iniciar de novo."))},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    if (c.recusado) servidor_->RefuseRecipient(c.recusado);
+    n_.portas.log.linhas.clear();
+    vigiado_.fechar();
+    agir();
+    ASSERT_TRUE(vigiado_.esperarParado());
+    vigiado_.abrir();
+    EXPECT_TRUE(entrega_.terminar(std::chrono::steady_clock::now() + test::kEsperaFolgada));
+    EXPECT_THAT(n_.portas.log.linhas, testing::Contains(c.linha));
+  }
+}
+
 // The program closing while the server holds the customer's message (silent after its data)
 // waits one time-out at most: past the wait at close the client is cut off, the rest of the
 // sending fails at once, and nothing that did not go is recorded as sent: the document's mark

@@ -1066,6 +1066,117 @@ TEST_F(EmissaoComEmail, AThreadTheSystemRefusesIsToldOnceAndTheNextDocumentIsPri
   }
 }
 
+// The working folder moved or replaced while a document is on its way (a restore from a backup
+// or a sync client: "mv trabalho trabalho.old && cp -a trabalho.old trabalho"; or a plain
+// rename). The program stops at its next step: it sends, prints and mails nothing more, automatic
+// mode and the start panel are off, and the operator is told (a box when the operator started the
+// document, the panel and the log in automatic mode) to close and start it again. The moved
+// folder's records still owe what was not done. A program in the new folder (beside the first,
+// or after it, the rename undone) then sends, prints and mails the document once to each
+// recipient.
+TEST_F(EmissaoComEmail, AFolderMovedOrReplacedStopsTheProgramAndASecondOneDoesNothingTwice) {
+  struct Caso {
+    const char* nome;
+    bool copia;
+    T antes;  // the step that has not acted yet when the folder goes
+    bool automatico;
+    bool enviado;  // SEFAZ has it: the moved folder's records owe the rest of its road
+  };
+  const Caso casos[] = {
+      {"replaced by a copy before the send", true, T::T_VALIDOU, false, false},
+      {"replaced by a copy before the filing, in automatic mode", true, T::T_TXRX, true, true},
+      {"renamed before the mail", false, T::T_DANFE, false, true},
+  };
+  TempDir fora;
+  int numero = 800;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Recomecar();
+    portas.dialogs.mensagens.clear();
+    portas.log.linhas.clear();
+    impressora.jobs.clear();
+    const std::size_t mensagensAntes = smtp_->Messages().size();
+    const int enviosAntes = Envios();
+    SoltarPara(++numero);
+    if (c.automatico)
+      programa->emissao.cadeia.B_AUTClick();
+    else
+      programa->emissao.cadeia.I_EMITEClick();
+    Rodar([&] { return estado().timerOn(c.antes); });
+    ASSERT_TRUE(estado().timerOn(c.antes));
+    const std::string chave = Chave();
+    const int envios = Envios();
+    const std::size_t impressos = impressora.jobs.size();
+    const std::size_t enviadas = smtp_->Messages().size();
+
+    const fs::path movida = fora / ("trabalho.old" + std::to_string(numero));
+    fs::rename(trabalho(), movida);
+    if (c.copia) fs::copy(movida, trabalho(), fs::copy_options::recursive);
+    Rodar();
+
+    const std::string texto = "A pasta de trabalho " + trabalho().string() +
+                              " foi movida ou substituída enquanto o aplicativo trabalhava: nada "
+                              "mais foi gravado nem enviado. Feche o aplicativo e inicie-o de novo.";
+    for (T t : CadeiaEmissao::kPassos) EXPECT_FALSE(estado().timerOn(t)) << Definicao(t).nome;
+    EXPECT_FALSE(estado().timerOn(T::T_1A1));
+    EXPECT_EQ(estado().text(C::G_AUT), " Iniciar a emissão ");
+    EXPECT_FALSE(estado().visible(C::P_PROCNFE));
+    EXPECT_EQ(Envios(), envios);
+    EXPECT_EQ(impressora.jobs.size(), impressos);
+    EXPECT_EQ(smtp_->Messages().size(), enviadas);
+    EXPECT_THAT(portas.log.linhas, Contains(HasSubstr(texto)));
+    if (c.automatico) {
+      EXPECT_THAT(mensagens(), IsEmpty());
+      EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(texto));
+      EXPECT_THAT(estado().text(C::L_ENTRADA),
+                  HasSubstr("Modo automático desligado: a pasta de trabalho foi movida ou "
+                            "substituída."));
+    } else {
+      EXPECT_THAT(mensagens(), ElementsAre(texto));
+    }
+    if (c.enviado) {
+      EXPECT_THAT(Arquivos(movida / "Pendentes"), Contains(testing::StartsWith(chave)));
+    }
+
+    // Nor does its exit write its settings into whatever stands under the folder's name.
+    const auto config = [&]() -> std::optional<std::string> {
+      const fs::path arquivo = trabalho() / "config.jox";
+      return fs::exists(arquivo) ? std::optional(ReadFile(arquivo)) : std::nullopt;
+    };
+    const std::optional<std::string> configAntes = config();
+    EXPECT_FALSE(programa->core.config.GrvConfig());
+    EXPECT_EQ(config(), configAntes);
+
+    // The second program: beside the first in the copy; after it, in the folder renamed back.
+    std::unique_ptr<Programa> primeiro;
+    if (c.copia) {
+      primeiro = std::move(programa);
+    } else {
+      portas.laco.despacho = nullptr;
+      programa.reset();
+      fs::rename(movida, trabalho());
+    }
+    Partir();
+    if (!c.enviado) {
+      programa->emissao.cadeia.I_EMITEClick();
+      RodarCadeia();
+    }
+    EXPECT_EQ(estado().text(C::G_STATUS), kCompleto);
+    EXPECT_EQ(ChaveDoNumero(numero), chave);
+    EXPECT_EQ(Envios(), enviosAntes + 1);
+    EXPECT_EQ(impressora.jobs.size(), 1u);
+    EXPECT_EQ(smtp_->Messages().size(), mensagensAntes + 3);
+    EXPECT_THAT(MensagensDaChave(chave), ElementsAre(1, 1, 1));
+    if (primeiro) {
+      // The first one, still open, does nothing more.
+      for (T t : CadeiaEmissao::kPassos) primeiro->core.passo(t);
+      primeiro->core.passo(T::T_1A1);
+      EXPECT_EQ(Envios(), enviosAntes + 1);
+      EXPECT_EQ(smtp_->Messages().size(), mensagensAntes + 3);
+    }
+  }
+}
+
 // The window closes while the printer still holds the document's copy. The close waits for it
 // no longer than its time (one mail time-out, shortened here): it says the print did not end and
 // logs that it stays owed, and the document's mark still owes the print, for the process ends

@@ -26,7 +26,9 @@ class PainelSchemasTest : public test::JanelaDeTeste {
 // back to the main panel.
 TEST_F(PainelSchemasTest, TheNoticesButtonRunsTheUpdateAndTheLogShowsIt) {
   test::WriteArchive(pasta.path() / "s.zip", test::ArchiveFormat::Zip,
-                     {{"PL_009_V4/nfe_v4.00.xsd", test::BytesIncompressiveis(70000)}});
+                     {{"PL_009_V4/nfe_v4.00.xsd",
+                       "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"/>\n"},
+                      {"PL_009_V4/leiame.txt", test::BytesIncompressiveis(70000)}});
   rede.fabricante.Serve("/schemas", test::ReadFile(pasta.path() / "s.zip"));
   auto& e = estado();
   e.setText(C::E_PATHSCHEMAS, (pasta.path() / "Schemas").string());

@@ -28,6 +28,7 @@
 #include "app/core/TravaPastaTrabalho.h"
 #include "app/ui/CanalPastaTrabalho.h"
 #include "app/ui/PartidaNaPasta.h"
+#include "support/ProcessoComTrava.h"
 
 extern "C" char** environ;
 
@@ -161,9 +162,10 @@ TEST_F(PastaTrabalhoTest, TheStartTellsWhyOrBuildsTheProgram) {
 // A start while the folder's program closes (its window gone, a delivery still going) is told so
 // and waits, with a way to give up, then takes the folder once it is let go; a program opened
 // meanwhile is told as open. The program's own restart waits so for the one that started it,
-// closing or not yet: however long it takes.
+// closing or not yet: however long it takes; but not for another program that took the folder
+// meanwhile (a second restart got there first), which it is told as open, never waiting for ever.
 TEST(PartidaNaPasta, AStartDuringACloseIsToldSoAndWaitsForTheFolder) {
-  enum Durante { Fecha, Desiste, OutroAbre };
+  enum Durante { Fecha, Desiste, OutroAbre, OutroProcessoAbre };
   struct Caso {
     const char* nome;
     bool fechando;
@@ -179,17 +181,24 @@ TEST(PartidaNaPasta, AStartDuringACloseIsToldSoAndWaitsForTheFolder) {
       {"a restart while it closes", true, true, Fecha, true, false},
       {"a restart before it closes", false, true, Fecha, true, false},
       {"a restart before it closes, given up", false, true, Desiste, false, false},
+      {"a restart while it closes, another program took the folder meanwhile", true, true,
+       OutroProcessoAbre, false, true},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     test::TempDir pasta;
     std::optional<TravaPastaTrabalho> dona(std::in_place, pasta.path());
     if (c.fechando) dona->marcarFechamento();
+    std::optional<test::ProcessoComTrava> outro;
     test::PortasGravadas outras;
     outras.dialogs.aoAguardar = [&](std::string_view) {
       if (c.durante == Desiste) return;
       dona.reset();
       if (c.durante == OutroAbre) dona.emplace(pasta.path());
+      if (c.durante == OutroProcessoAbre) {
+        outro.emplace(pasta.path(), TravaPastaTrabalho::kArquivo);
+        ASSERT_EQ(outro->resposta(), 'T');
+      }
     };
     const std::unique_ptr<Programa> novo =
         PartidaNaPasta::construir(outras.portas(), pasta.path(), c.porReinicio);
@@ -203,6 +212,23 @@ TEST(PartidaNaPasta, AStartDuringACloseIsToldSoAndWaitsForTheFolder) {
     // The folder is the new program's, or still the other's.
     EXPECT_THROW(TravaPastaTrabalho{pasta.path()}, EPastaEmUso);
   }
+}
+
+// A start on a folder another program locks (a backup script's flock on it: no window of ours
+// answers) says so in its box, and builds nothing.
+TEST(PartidaNaPasta, AStartOnAFolderAnotherProgramLocksIsToldSo) {
+  test::TempDir pasta;
+  test::ProcessoComTrava backup(pasta.path(), TravaPastaTrabalho::kArquivo, {"outro"});
+  ASSERT_EQ(backup.resposta(), 'T');
+  test::PortasGravadas outras;
+  EXPECT_EQ(PartidaNaPasta::construir(outras.portas(), pasta.path(), false), nullptr);
+  ASSERT_EQ(outras.dialogs.mensagens.size(), 1u);
+  EXPECT_THAT(outras.dialogs.mensagens[0],
+              testing::StartsWith("A pasta de trabalho " + pasta.path().string() +
+                                  " está travada por outro programa, que não é este aplicativo: "));
+  EXPECT_THAT(outras.dialogs.mensagens[0],
+              HasSubstr(", processo " + std::to_string(backup.pid()) + ".\r"));
+  EXPECT_THAT(outras.dialogs.esperas, testing::IsEmpty());
 }
 
 // The program started again on the folder of a running one (here through a link to it): it

@@ -17,6 +17,10 @@ inline constexpr char kNovoDownload[] = "\rUm novo download irá começar automa
 inline const std::string kScriptVelho = "#!/bin/sh\necho versao velha\n";
 inline const std::string kScriptNovo = "#!/bin/sh\necho versao nova\n";
 
+// The least schema that compiles: a set's main schema as a test needs it.
+inline constexpr char kSchemaMinimo[] =
+    "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"/>\n";
+
 // The names of a folder's entries, in byte order.
 inline std::vector<std::string> Nomes(const std::filesystem::path& pasta) {
   std::vector<std::string> nomes;

@@ -73,23 +73,24 @@ class AtualizacaoSchemasTest : public ::testing::Test {
   }
 
   fs::path schemas() const { return n_.trabalho() / "Schemas"; }
-  // A set of two schemas and a note.
+  // A set of two schemas (the main one compiles) and a note.
   std::string pacote(ArchiveFormat formato) {
     test::WriteArchive(dir_ / "s", formato,
                        {{"PL_009_V4/tiposBasico_v4.00.xsd", test::BytesIncompressiveis(40000)},
-                        {"PL_009_V4/nfe_v4.00.xsd", test::BytesIncompressiveis(30000)},
-                        {"PL_009_V4/leiame.txt", "leia"}});
+                        {"PL_009_V4/nfe_v4.00.xsd", test::kSchemaMinimo},
+                        {"PL_009_V4/leiame.txt", test::BytesIncompressiveis(30000)}});
     return test::ReadFile(dir_ / "s");
   }
-  // A zip of exactly `bytes` bytes holding one schema, padded by its comment.
+  // A zip of exactly `bytes` bytes holding one schema that compiles, padded by its comment.
   std::string zipDe(std::size_t bytes) {
+    const std::string schema =
+        "'<xs:schema xmlns:xs=\\x22http://www.w3.org/2001/XMLSchema\\x22/>'+' '*50000";
     test::RunOrFail(
         "cd " + test::ShellQuote(dir_.path()) + " && " + test::Python3() +
         " -c \"import zipfile,io; b=io.BytesIO(); z=zipfile.ZipFile(b,'w'); "
-        "z.writestr('nfe_v4.00.xsd','x'*50000); z.close(); n=len(b.getvalue()); b=io.BytesIO(); "
-        "z=zipfile.ZipFile(b,'w'); z.comment=b'c'*(" +
-        std::to_string(bytes) +
-        "-n); z.writestr('nfe_v4.00.xsd','x'*50000); z.close(); "
+        "z.writestr('nfe_v4.00.xsd'," + schema + "); z.close(); n=len(b.getvalue()); "
+        "b=io.BytesIO(); z=zipfile.ZipFile(b,'w'); z.comment=b'c'*(" +
+        std::to_string(bytes) + "-n); z.writestr('nfe_v4.00.xsd'," + schema + "); z.close(); "
         "open('z','wb').write(b.getvalue())\"");
     const std::string z = test::ReadFile(dir_ / "z");
     EXPECT_EQ(z.size(), bytes);
@@ -337,6 +338,69 @@ TEST_F(AtualizacaoSchemasTest, AnArchiveWithoutSchemasNeverReplacesTheOldSet) {
   EXPECT_FALSE(fs::exists(schemas() / "PL_009_V4.txt"));
   EXPECT_THAT(NomesNoTrabalho(n_.trabalho()), ElementsAre("Schemas"));
   umaLinhaDeLog(mensagens()[0]);
+}
+
+// A set whose main schemas do not compile (one that is no schema, one whose include is missing,
+// none for the documents, the events' envelope broken) would stop every document at its
+// validation: it is refused before it takes the old set's place, which stays in use and is not
+// marked installed, and the operator is told why, in one message and one line of the log.
+TEST_F(AtualizacaoSchemasTest, ASetWhoseMainSchemaDoesNotCompileIsRefusedAndTheOldOneKept) {
+  const std::string nfeOficial = test::ReadFile(test::SchemasDir() / "nfe_v4.00.xsd");
+  const std::string recusado =
+      "Os novos arquivos Schemas (PL_009_V4.txt) não foram instalados: ";
+  const std::string mantido =
+      "\rOs Schemas instalados continuam em uso, e a atualização será oferecida de novo no "
+      "próximo início do programa.";
+  struct Caso {
+    const char* nome;
+    std::vector<test::ArchiveEntry> arquivos;
+    std::string motivo;    // its beginning
+    std::string naCausa;  // what libxml2's reason names
+  };
+  const Caso casos[] = {
+      {"a main schema that is no schema",
+       {{"nfe_v4.00.xsd", test::BytesIncompressiveis(40000)}},
+       "o Schema principal nfe_v4.00.xsd do pacote não pôde ser lido: ",
+       ""},
+      {"a main schema whose include is missing",
+       {{"nfe_v4.00.xsd", nfeOficial}},
+       "o Schema principal nfe_v4.00.xsd do pacote não pôde ser lido: ",
+       "leiauteNFe_v4.00.xsd"},
+      {"no schema for the documents",
+       {{"tiposBasico_v4.00.xsd", std::string(test::kSchemaMinimo)}},
+       "o pacote não traz o Schema principal nfe_v4.00.xsd, com que os documentos são "
+       "validados.",
+       ""},
+      {"the events' envelope broken",
+       {{"nfe_v4.00.xsd", std::string(test::kSchemaMinimo)},
+        {"envEvento_v1.00.xsd", "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"}},
+       "o Schema principal envEvento_v1.00.xsd do pacote não pôde ser lido: ",
+       ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    n_.portas.dialogs.mensagens.clear();
+    n_.portas.log.linhas.clear();
+    n_.core.estado.setVisible(C::P_SCHEMAS, true);
+    n_.core.estado.setVisible(C::P_NFE, false);
+    std::vector<test::ArchiveEntry> arquivos = c.arquivos;
+    // Past the least size of a download.
+    arquivos.push_back({"leiame.txt", test::BytesIncompressiveis(70000)});
+    test::WriteArchive(dir_ / "r", ArchiveFormat::Zip, arquivos);
+    s_.Serve("/schemas", test::ReadFile(dir_ / "r"));
+    schemas_.Button18Click();
+
+    ASSERT_EQ(mensagens().size(), 1u);
+    EXPECT_THAT(mensagens()[0], ::testing::StartsWith(recusado + c.motivo));
+    EXPECT_THAT(mensagens()[0], ::testing::HasSubstr(c.naCausa));
+    EXPECT_THAT(mensagens()[0], ::testing::EndsWith(mantido));
+    umaLinhaDeLog(mensagens()[0]);
+    EXPECT_TRUE(noPainel());
+    EXPECT_THAT(Nomes(schemas()), ElementsAre("velho.xsd"));
+    EXPECT_EQ(test::ReadFile(schemas() / "velho.xsd"), "<velho/>");
+    EXPECT_THAT(NomesNoTrabalho(n_.trabalho()), ElementsAre("Schemas"));
+    EXPECT_TRUE(emails_.empty());
+  }
 }
 
 TEST_F(AtualizacaoSchemasTest, ABulletinNameThatIsNotOneFileRefusesTheUpdate) {

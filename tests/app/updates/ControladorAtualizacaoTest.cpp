@@ -208,8 +208,8 @@ TEST_F(ControladorAtualizacaoTest, TheSchemaUpdateMailsItsListingWithTheSettings
                       "|suporte@equipejox.com.br|senha-da-rota\r\nCAEMAIL|" + cert_.caPem.string() +
                       "\r\n");
   test::WriteArchive(pasta_ / "sch.zip", ArchiveFormat::Zip,
-                     {{"PL_009_V4/nfe_v4.00.xsd", test::BytesIncompressiveis(40000)},
-                      {"PL_009_V4/tiposBasico_v4.00.xsd", test::BytesIncompressiveis(30000)}});
+                     {{"PL_009_V4/nfe_v4.00.xsd", test::kSchemaMinimo},
+                      {"PL_009_V4/tiposBasico_v4.00.xsd", test::BytesIncompressiveis(70000)}});
   rede_.fabricante.Serve("/d/sch", test::ReadFile(pasta_ / "sch.zip"));
   criar(rede_.fabricante, boletim(rede_.fabricante, "1.0"));
   ASSERT_TRUE(iniciar()) << testing::PrintToString(mensagens());
