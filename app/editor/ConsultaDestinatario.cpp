@@ -184,7 +184,9 @@ void ConsultaDestinatario::B_GRAVACONSCADClick() {
   d.municipio = e.text(C::E_CONSCADMUN);
   d.uf = e.text(C::E_CONSCADUF);
   d.cep = e.text(C::E_CONSCADCEP);
+  // Written as the editor writes: never the chain's input, nor one it filed.
   TxtSession arquivo;
+  arquivo.definirGuarda(ctx_.txt.guarda());
   try {
     arquivo.carregar(c.caminho);
     arquivo.memo().carregar(GravarCadastro(LinhasTxt(c.linhas, false), d));

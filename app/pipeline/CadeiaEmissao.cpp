@@ -69,7 +69,14 @@ CadeiaEmissao::CadeiaEmissao(AppCore& core, CapturaTela& captura, EtapasEmissao&
       captura_(captura),
       etapas_(etapas),
       retomarDepois_(core.documento),
-      entrada_(core.documento) {}
+      entrada_(core.documento) {
+  // Every write of the ERP's TXT by the operator's tools passes here.
+  core.txt.definirGuarda([this](const fs::path& arquivo, const std::optional<FileStamp>& carregado) {
+    return recusaDeGravacao(arquivo, carregado);
+  });
+}
+
+CadeiaEmissao::~CadeiaEmissao() { core_.txt.definirGuarda({}); }
 
 bool CadeiaEmissao::emAndamento() const {
   for (Temporizador t : kPassos)
@@ -257,6 +264,7 @@ bool CadeiaEmissao::emitir(bool peloOperador) {
   const PassoEmCurso emCurso(*this);
   peloOperador_ = peloOperador;
   somentePdf_ = false;
+  lida_.reset();
   AppState& estado = ctx_.estado;
   estado.setVisible(C::P_DUPLICOK, false);
   for (Controle c : kLampadasEmail) estado.setVisible(c, false);

@@ -25,7 +25,12 @@ ImportacaoEmissao::ImportacaoEmissao(AppCore& core, CadeiaEmissao& cadeia, PreEx
       portasTxt_(core.portas),
       importador_(core.zelt, core.txt, janela_, portasTxt_) {
   EtapasImportacao& etapas = importador_.etapas;
-  etapas.aposAssinatura = [&core] { core.estado.setTimerOn(Temporizador::T_ASS); };
+  // What the import read is what the chain signed, sends and files.
+  etapas.aposAssinatura = [this, &core] {
+    cadeia_.reterEntrada({cadeia_.entrada(), importador_.lido(), importador_.carimboLido(),
+                          core.zelt.NotasFiscais().Items(0).NFe().Ide.nNF});
+    core.estado.setTimerOn(Temporizador::T_ASS);
+  };
   etapas.retornoProducao = [&preExecucao] { preExecucao.retornarProducao(); };
   etapas.CERTVEVENC = [&core](VariaveisImportacao&) { core.certificado.CERTVEVENC(); };
   etapas.previaDanfe = [&arquivamento](TZeltNFe&) { arquivamento.previa(); };

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/TextFile.h"
 #include "model/TextUtils.h"
 #include "tests/fixtures/app/EmissaoFixture.h"
 
@@ -9,7 +15,37 @@ namespace {
 using C = Controle;
 using T = Temporizador;
 
-class CorrecaoRejeicao : public EmissaoFixture {};
+class CorrecaoRejeicao : public EmissaoFixture {
+ protected:
+  // The lines of nfe_5itens.txt under that number, and the line of its item 2's product record.
+  static std::vector<std::string> Linhas(int numero) {
+    auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
+    for (std::string& l : linhas)
+      if (l.rfind("B|", 0) == 0) l = ReplaceAll(l, "|1|124|", "|1|" + std::to_string(numero) + "|");
+    return linhas;
+  }
+  static int Item2(const std::vector<std::string>& linhas) {
+    for (int n = 0, i = 0; n < static_cast<int>(linhas.size()); ++n)
+      if (StartsWith(linhas[static_cast<std::size_t>(n)], "I|") && ++i == 2) return n;
+    return -1;
+  }
+  static std::string Nome(int numero) { return "0000" + std::to_string(numero) + ".txt"; }
+  // That number with a GTIN-13 on item 2 whose check digit holds but which SEFAZ does not know,
+  // dropped and rejected by her on it: the finger shown, its animation run.
+  std::filesystem::path Rejeitada(int numero) {
+    auto linhas = Linhas(numero);
+    const auto item2 = static_cast<std::size_t>(Item2(linhas));
+    linhas[item2] = ReplaceAll(linhas[item2], "|0002|SEM GTIN|", "|0002|7891000315507|");
+    const auto arquivo = SoltarLinhas(linhas, Nome(numero));
+    lote.ProtocolosEmSequencia("", {{611, "Rejeição: Informado GTIN inválido [nItem:2]"}});
+    programa->emissao.cadeia.I_EMITEClick();
+    Rodar([&] { return estado().visible(Controle::P_FERRJOX); });
+    EXPECT_TRUE(estado().visible(Controle::P_FERRJOX));
+    while (estado().timerOn(Temporizador::T_DEDO)) programa->core.passo(Temporizador::T_DEDO);
+    portas.dialogs.mensagens.clear();
+    return arquivo;
+  }
+};
 
 // A rejection of SEFAZ pointing to an item's bar code: the finger, a click, the editor on that
 // field, the correction saved with "Fim" and the document issued again by the operator.
@@ -59,6 +95,73 @@ TEST_F(CorrecaoRejeicao, TheFingerLeadsToTheRejectedFieldAndTheCorrectedDocument
   EXPECT_NE(ReadFile(Pasta("NFE/P2024_05") / (chave + "-prot.xml")).find("<cStat>100</cStat>"),
             std::string::npos);
   EXPECT_TRUE(Arquivos(entrada()).empty());
+}
+
+// The record editor opened on the chain's own input while its document is on its way (at its
+// validation, its send, its filing): its "Fim" and its save and preview write nothing there, the
+// operator told why, naming the document, and the editor keeps the edits. The chain sends and files
+// the text its import read, and once the input is filed and gone the editor never writes it back
+// into the watch folder.
+TEST_F(CorrecaoRejeicao, TheEditorNeverWritesTheChainsInputNorBringsAFiledOneBack) {
+  estado().setValue(Controle::S_NUMCOPIAS, 1);
+  struct Caso {
+    const char* nome;
+    Temporizador passo;
+    int numero;
+  };
+  const Caso casos[] = {{"validation", Temporizador::T_XML, 801},
+                        {"send", Temporizador::T_VALIDOU, 802},
+                        {"filing", Temporizador::T_TXRX, 803}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const auto linhas = Linhas(c.numero);
+    const int item2 = Item2(linhas);
+    ASSERT_GT(item2, 0);
+    const auto arquivo = SoltarLinhas(linhas, Nome(c.numero));
+    const std::string lido = ReadFile(arquivo);
+    portas.dialogs.mensagens.clear();
+    programa->emissao.cadeia.I_EMITEClick();
+    Rodar([&] { return estado().timerOn(c.passo); });
+    ASSERT_TRUE(estado().timerOn(c.passo));
+
+    programa->editor.Image33Click();
+    ASSERT_TRUE(estado().visible(Controle::P_REESCREVER));
+    EXPECT_EQ(estado().text(Controle::L_TXTCAMINHO), arquivo.string());
+    estado().setValue(Controle::S_REESCREVER, item2);
+    estado().setText(Controle::RE_TAB03, "7891000315507");
+    programa->editor.sairCaixa(3);
+    estado().setValue(Controle::A_REESCREVER, 2);
+    const std::string naCadeia = "O arquivo " + Nome(c.numero) +
+                                 " não foi gravado: ele é a entrada da N.F.e. nº " +
+                                 std::to_string(c.numero) +
+                                 ", que está sendo emitida com o texto lido na sua importação.";
+    EXPECT_EQ(mensagens(), std::vector<std::string>{naCadeia});
+    EXPECT_TRUE(estado().visible(Controle::P_REESCREVER));
+    EXPECT_NE(programa->core.txt.memo().linhas()[static_cast<std::size_t>(item2)].find(
+                  "|7891000315507|"),
+              std::string::npos);
+    EXPECT_EQ(ReadFile(arquivo), lido);
+
+    RodarCadeia();
+    EXPECT_EQ(estado().text(Controle::G_STATUS), kStatusCompleto);
+    EXPECT_EQ(ReadFile(Pasta("TXT/P2024_05") / Nome(c.numero)), lido);
+    EXPECT_FALSE(std::filesystem::exists(arquivo));
+    EXPECT_NE(ReadFile(Pasta("NFE/P2024_05") / (Chave() + "-nfe.xml")).find("<cEAN>SEM GTIN</cEAN>"),
+              std::string::npos);
+
+    // Saved and previewed, or saved with "Fim", after the filing: nothing comes back.
+    portas.dialogs.mensagens.clear();
+    programa->editor.Image99Click();
+    estado().setValue(Controle::A_REESCREVER, 2);
+    const std::string arquivada = "O arquivo " + Nome(c.numero) + " não foi gravado: a N.F.e. nº " +
+                                  std::to_string(c.numero) +
+                                  " já foi emitida com o texto lido na sua importação, e esse "
+                                  "arquivo foi arquivado.";
+    EXPECT_EQ(mensagens(), (std::vector<std::string>{arquivada, arquivada}));
+    EXPECT_FALSE(std::filesystem::exists(arquivo));
+    programa->editor.fecharSemGravar();
+    EXPECT_FALSE(estado().visible(Controle::P_REESCREVER));
+  }
 }
 
 }  // namespace
