@@ -59,7 +59,7 @@ std::string LerBytes(const std::filesystem::path& arquivo) {
 void ConsultaDestinatario::abrirCorrecao(TipoDocumento tipo, const std::string& digitos) {
   AppState& e = ctx_.estado;
   EditorRegistros& editor = editor_.editor();
-  editor_.abrirSobreTexto();
+  editor_.abrirSobreTexto(true);
   editor.mostrarLinha(2);
   editor_.sincronizar();
   const bool cnpj = tipo == TipoDocumento::Cnpj;

@@ -164,6 +164,100 @@ TEST_F(CorrecaoRejeicao, TheEditorNeverWritesTheChainsInputNorBringsAFiledOneBac
   }
 }
 
+// 801 rejected on item 2's GTIN, and the ERP drops 800 meanwhile, which the operator looks at on
+// the SINTEGRA page: the finger opens 801, the rejected document's own input, with its path on
+// the editor, and the value typed goes into 801. When the rejected input changed since, or is
+// gone, the finger says so and opens nothing.
+TEST_F(CorrecaoRejeicao, TheFingerOpensTheRejectedDocumentsOwnInputAfterAnotherFilesLook) {
+  estado().setText(Controle::E_SINTEGRACONS, "http://www.sintegra.gov.br/");
+  const auto arquivo = Rejeitada(801);
+  const int item2 = Item2(Linhas(801));
+  const auto outro = SoltarLinhas(Linhas(800), Nome(800));
+  const std::string lido800 = ReadFile(outro);
+  programa->links.L_SINTEGRAClick();
+  ASSERT_EQ(programa->core.txt.caminho(), outro);
+  portas.dialogs.mensagens.clear();
+
+  programa->localizador.DEDOClick();
+  ASSERT_TRUE(estado().visible(Controle::P_REESCREVER));
+  EXPECT_EQ(estado().text(Controle::L_TXTCAMINHO), arquivo.string());
+  EXPECT_EQ(estado().value(Controle::S_REESCREVER), item2);
+  EXPECT_EQ(estado().text(Controle::RE_TAB03), "7891000315507");
+  EXPECT_EQ(mensagens(),
+            std::vector<std::string>{"O conteúdo do campo => GTIN ( Cód/Barras ): é inválido !!!"});
+  estado().setText(Controle::RE_TAB03, "SEM GTIN");
+  programa->editor.sairCaixa(3);
+  estado().setValue(Controle::A_REESCREVER, 2);
+  ASSERT_FALSE(estado().visible(Controle::P_REESCREVER));
+  EXPECT_NE(Windows1252ToUtf8(ReadFile(arquivo)).find("I|0002|SEM GTIN|PRODUTO 2|"),
+            std::string::npos);
+  EXPECT_EQ(ReadFile(outro), lido800);
+  std::filesystem::remove(outro);
+  std::filesystem::remove(arquivo);
+
+  struct Caso {
+    const char* nome;
+    int numero;
+    std::function<void(const std::filesystem::path&)> mexer;
+    std::string mensagem;
+  };
+  const Caso casos[] = {
+      {"changed", 802,
+       [](const std::filesystem::path& a) { WriteFile(a, ReadFile(a) + "Z||outro texto|\r\n"); },
+       "O arquivo 0000802.txt da N.F.e. nº 802 mudou depois do erro apontado: o campo do erro não "
+       "é procurado nele. Emita-o de novo para ver se o erro continua."},
+      {"gone", 803, [](const std::filesystem::path& a) { std::filesystem::remove(a); },
+       "O arquivo 0000803.txt da N.F.e. nº 803 não está mais na pasta de entrada: o campo do erro "
+       "não é procurado em outro arquivo."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const auto rejeitada = Rejeitada(c.numero);
+    SoltarLinhas(Linhas(800), Nome(800));
+    programa->links.L_SINTEGRAClick();
+    c.mexer(rejeitada);
+    const std::vector<std::string> antes = programa->core.txt.memo().linhas();
+    portas.dialogs.mensagens.clear();
+    programa->localizador.DEDOClick();
+    EXPECT_EQ(mensagens(), std::vector<std::string>{c.mensagem});
+    EXPECT_FALSE(estado().visible(Controle::P_REESCREVER));
+    EXPECT_EQ(programa->core.txt.memo().linhas(), antes);
+    std::filesystem::remove(outro);
+    std::filesystem::remove(rejeitada);
+  }
+}
+
+// 700 failed before and stays first in the watch folder; 801 then fails on a record value with
+// the operator there: the correction tools the importer opens for it open on 801, never refused
+// by the chain's own hold, and the editor's path names the file whose text it shows.
+TEST_F(CorrecaoRejeicao, TheImportersToolsOpenOnTheFileThatFailedPastOneThatFailedBefore) {
+  const auto comValorRuim = [](int numero) {
+    auto linhas = Linhas(numero);
+    for (std::string& l : linhas)
+      if (l.find("|299.70|SEM GTIN|") != std::string::npos) {
+        l = ReplaceAll(l, "|299.70|SEM GTIN|", "|abc|SEM GTIN|");
+        break;
+      }
+    return linhas;
+  };
+  SoltarLinhas(comValorRuim(700), Nome(700));
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  ASSERT_TRUE(estado().visible(Controle::P_REESCREVER));
+  EXPECT_EQ(estado().text(Controle::L_TXTCAMINHO), (entrada() / Nome(700)).string());
+  programa->editor.fecharSemGravar();
+  portas.dialogs.mensagens.clear();
+
+  const auto arquivo = SoltarLinhas(comValorRuim(801), Nome(801));
+  programa->emissao.cadeia.I_EMITEClick();
+  RodarCadeia();
+  for (const std::string& m : mensagens()) EXPECT_EQ(m.find("Aguarde"), std::string::npos) << m;
+  ASSERT_TRUE(estado().visible(Controle::P_REESCREVER));
+  EXPECT_EQ(estado().text(Controle::L_TXTCAMINHO), arquivo.string());
+  EXPECT_EQ(programa->core.txt.caminho(), arquivo);
+  EXPECT_EQ(estado().text(Controle::RE_TAB11), "abc");
+}
+
 }  // namespace
 }  // namespace jox::test
 
