@@ -132,11 +132,12 @@ void CadeiaEmissao::desligarAutomatico(const std::string& causa) {
   const bool estavaLigado = automatico();
   pararPoller();
   // Whoever looks at the notices later reads why the day stopped.
-  if (estavaLigado)
-    avisar("Modo automático desligado: " +
-           (causa.empty() ? "a emissão parou em \"" + Trim(ctx_.estado.text(C::G_STATUS)) + "\""
-                          : causa) +
-           ".");
+  if (!estavaLigado) return;
+  avisar("Modo automático desligado: " +
+         (causa.empty() ? "a emissão parou em \"" + Trim(ctx_.estado.text(C::G_STATUS)) + "\""
+                        : causa) +
+         ".");
+  avisos_.front().automaticoDesligado = true;
 }
 
 void CadeiaEmissao::B_AUTClick() {
@@ -150,6 +151,9 @@ void CadeiaEmissao::B_AUTClick() {
   if (estado.text(C::G_AUT) == kAutomaticoDesligado) {
     estado.setText(C::G_AUT, kAutomaticoLigado);
     estado.setTimerOn(T::T_1A1);
+    // On again: the panel no longer says it is off (the notices' file keeps why it was).
+    if (std::erase_if(avisos_, [](const Aviso& a) { return a.automaticoDesligado; }) > 0)
+      mostrarAvisos();
     // Switched on again after a stop: the operator may have mended what failed the files.
     emendar("Modo automático ligado");
   } else {

@@ -167,7 +167,8 @@ class CadeiaEmissao {
   // off, when it cannot go (automatic mode would send it again).
   void retirarEntrada(const std::filesystem::path& entrada);
   // Automatic mode off: caption " Iniciar a emissão ", poller stopped and its gauge at 0; when it
-  // was on, told as a notice with its cause (by default the status line the emission stopped at).
+  // was on, told as a notice with its cause (by default the status line the emission stopped at),
+  // which leaves the panel once automatic mode is on again.
   void desligarAutomatico(const std::string& causa = {});
 
   // The operator's start (I_EMITE): the first file not passed over, or with nothing else to
@@ -433,6 +434,8 @@ class CadeiaEmissao {
   struct Aviso {
     std::string linha;
     std::optional<Devida> devida;
+    // It tells automatic mode off: it leaves the panel once the mode is on again.
+    bool automaticoDesligado = false;
   };
   std::vector<Aviso> avisos_;
   // The notices' file the panel names; empty when the last notice could not be kept there.
