@@ -12,6 +12,7 @@
 #include "component/TZeltNFe.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
+#include "platform/FileBytes.h"
 #include "platform/FileWriting.h"
 #include "txt/detail/EstadoImportacao.h"
 
@@ -406,11 +407,15 @@ void ImportadorTxt::ImpTxtNFeNFCe(const std::filesystem::path& arquivo,
   std::error_code ec;
   const std::uintmax_t bytes = std::filesystem::file_size(arquivo, ec);
   std::optional<std::string> recusa;
+  lido_.clear();
+  carimboLido_.reset();
   if (!ec && bytes > kMaxBytes) {
     recusa = "O arquivo .TXT tem " + std::to_string(bytes) + " bytes, mais que o limite de 10 MB" +
              kNadaImportado;
   } else {
     sessao_.carregar(arquivo);
+    lido_ = sessao_.lido();
+    carimboLido_ = sessao_.carimbo();
     recusa = RecusaDasLinhas(sessao_.memo().linhas());
   }
   if (recusa) {
@@ -486,9 +491,9 @@ void ImportadorTxt::assinar(const ContextoImportacao& contexto, VariaveisImporta
     nfe.infRespTec.email = contexto.responsavelTecnicoAM.email;
     nfe.infRespTec.fone = contexto.responsavelTecnicoAM.fone;
   }
-  // What is signed must be what the file holds: a file that changed since it was read (an ERP
-  // still writing it) is read again once whole, and nothing of it is signed or sent now.
-  if (sessao_.mudou()) {
+  // What is signed must be what the file holds: a file that changed since this import read it
+  // (an ERP still writing it) is read again once whole, and nothing of it is signed or sent now.
+  if (!carimboLido_ || StampOf(sessao_.caminho()) != carimboLido_) {
     avisos_.falha = FalhaImportacao{"O arquivo " + sessao_.caminho().filename().string() +
                                         " mudou depois de lido: nada foi assinado nem enviado.",
                                     -1, "", false, true};

@@ -71,6 +71,10 @@ class ImportadorTxt {
   // Why the last import did not sign its document; none when it did, or when it stopped on an
   // open editor.
   const std::optional<FalhaImportacao>& falha() const { return avisos_.falha; }
+  // The file's bytes as the last import read them, and its stamp then: what it signed, whatever
+  // is read into the working text after.
+  const std::string& lido() const { return lido_; }
+  const std::optional<FileStamp>& carimboLido() const { return carimboLido_; }
 
   // Why SEFAZ would refuse the document for its size once signed (its generated text with the
   // signature, the certificate and the batch around it passing 500 KB), or nothing.
@@ -119,6 +123,8 @@ class ImportadorTxt {
   TxtSession& sessao_;
   IOuvinteImportacao& ouvinte_;
   Avisos avisos_;
+  std::string lido_;
+  std::optional<FileStamp> carimboLido_;
 };
 
 }  // namespace jox

@@ -31,9 +31,12 @@ void TxtSession::carregar(std::filesystem::path caminho) {
   std::vector<std::string> linhas = std::move(memo_.linhas());
   memo_.carregar({});
   carregado_.reset();
+  lido_.clear();
   FileStamp carimbo;
-  TextFileContent conteudo = DecodeTextFile(ReadRegularFileBytes(caminho_, kMaxBytes, &carimbo));
+  std::string bytes = ReadRegularFileBytes(caminho_, kMaxBytes, &carimbo);
+  TextFileContent conteudo = DecodeTextFile(bytes);
   carregado_ = carimbo;
+  lido_ = std::move(bytes);
   codificacao_ = conteudo.encoding;
   SplitTextLines(conteudo.text, linhas);
   memo_.carregar(std::move(linhas));
@@ -44,6 +47,8 @@ bool TxtSession::mudou() const {
 }
 
 void TxtSession::gravar() const {
+  if (guarda_)
+    if (const auto recusa = guarda_(caminho_, carregado_)) throw EFile(*recusa);
   if (codificacao_ == TextEncoding::Windows1252) {
     // A typed character the file's code page lacks would reach the ERP's file as "?"; the
     // operator corrects it in the editor instead.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/TextFile.h"
+#include "platform/FileBytes.h"
 #include "txt/LineSplitter.h"
 
 namespace jox {
@@ -46,12 +47,22 @@ class TxtSession {
   static std::string Aguarde(const std::filesystem::path& reservada);
   // Whether the file is no longer as it was when it was loaded (written to, replaced, gone).
   bool mudou() const;
+  // The bytes of the last load as they were read, and the file's stamp then (none while nothing
+  // is loaded).
+  const std::string& lido() const { return lido_; }
+  const std::optional<FileStamp>& carimbo() const { return carregado_; }
+  // Asked before every write of the file: why it may not be written now (the operator's text,
+  // naming the file), or none. Empty: every write goes.
+  using Guarda = std::function<std::optional<std::string>(
+      const std::filesystem::path& arquivo, const std::optional<FileStamp>& carregado)>;
+  void definirGuarda(Guarda guarda) { guarda_ = std::move(guarda); }
+  const Guarda& guarda() const { return guarda_; }
   // The most bytes a TXT of one document holds.
   static constexpr std::uintmax_t kMaxBytes = 10 * 1024 * 1024;
   // Writes every line, each ended by CR LF, over caminho() in the encoding it was read in,
   // through a temporary file, so a failure leaves the file as it was. A line with a character
   // the encoding cannot hold fails (ETextFile naming the line, numbered from 0 as the editor's
-  // cursor counts) and writes nothing.
+  // cursor counts) and writes nothing; so does a file the guard refuses (EFile with its text).
   void gravar() const;
 
   BufferLinhas& memo() { return memo_; }
@@ -67,6 +78,8 @@ class TxtSession {
   std::filesystem::path caminho_;
   std::optional<std::filesystem::path> reservada_;
   std::optional<FileStamp> carregado_;
+  std::string lido_;
+  Guarda guarda_;
   BufferLinhas memo_;
   TextEncoding codificacao_ = TextEncoding::Windows1252;
   int cursorEditor_ = 2;

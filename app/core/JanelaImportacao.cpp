@@ -3,6 +3,7 @@
 namespace jox {
 
 void JanelaImportacao::statusImportacao(std::string_view legenda) {
+  if (doOperadorDuranteCadeia_) return;
   estado_.setText(Controle::G_STATUS, std::string(legenda));
 }
 
@@ -32,7 +33,7 @@ void JanelaImportacao::ReiniciarLampadas(AppState& estado) {
 
 void JanelaImportacao::mostrarProcNFe() {
   // The import ends here without its document on the way: the status line says so.
-  FalhaImportacao(estado_);
+  if (!doOperadorDuranteCadeia_) FalhaImportacao(estado_);
   if (mostrarProcNFe_) mostrarProcNFe_();
 }
 
@@ -46,6 +47,7 @@ void JanelaImportacao::ocultarAvisoCertificado() {
 }
 
 void JanelaImportacao::errosImportacao(std::string_view texto) {
+  if (doOperadorDuranteCadeia_) return;
   estado_.setText(Controle::M_ERROS, std::string(texto));
 }
 

@@ -34,6 +34,11 @@ class JanelaImportacao : public IOuvinteImportacao {
   // importing says that it failed.
   static void FalhaImportacao(AppState& estado);
 
+  // An operator's import while a document is in the chain (`true`) leaves the chain's status
+  // line and message panel as they are: its failure is told to the operator by its caller.
+  void definirDoOperadorDuranteCadeia(bool sim) { doOperadorDuranteCadeia_ = sim; }
+  bool doOperadorDuranteCadeia() const { return doOperadorDuranteCadeia_; }
+
   void statusImportacao(std::string_view legenda) override;
   void processarMensagens() override;
   bool editorAberto() override;
@@ -55,6 +60,7 @@ class JanelaImportacao : public IOuvinteImportacao {
   IWaiter& waiter_;
   std::function<void()> mostrarProcNFe_;
   std::function<void()> reiniciarLampadas_;
+  bool doOperadorDuranteCadeia_ = false;
 };
 
 }  // namespace jox

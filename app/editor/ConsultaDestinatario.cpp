@@ -59,7 +59,7 @@ std::string LerBytes(const std::filesystem::path& arquivo) {
 void ConsultaDestinatario::abrirCorrecao(TipoDocumento tipo, const std::string& digitos) {
   AppState& e = ctx_.estado;
   EditorRegistros& editor = editor_.editor();
-  editor_.abrirSobreTexto();
+  editor_.abrirSobreTexto(true);
   editor.mostrarLinha(2);
   editor_.sincronizar();
   const bool cnpj = tipo == TipoDocumento::Cnpj;
@@ -184,7 +184,9 @@ void ConsultaDestinatario::B_GRAVACONSCADClick() {
   d.municipio = e.text(C::E_CONSCADMUN);
   d.uf = e.text(C::E_CONSCADUF);
   d.cep = e.text(C::E_CONSCADCEP);
+  // Written as the editor writes: never the chain's input, nor one it filed.
   TxtSession arquivo;
+  arquivo.definirGuarda(ctx_.txt.guarda());
   try {
     arquivo.carregar(c.caminho);
     arquivo.memo().carregar(GravarCadastro(LinhasTxt(c.linhas, false), d));

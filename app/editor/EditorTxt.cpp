@@ -10,6 +10,13 @@ namespace jox {
 using C = Controle;
 namespace ce = controles_editor;
 
+namespace {
+
+// Automatic mode switched off by the operator's opening of the editor.
+constexpr char kAutomaticoPeloEditor[] = "o operador abriu o editor do TXT";
+
+}  // namespace
+
 EditorTxt::EditorTxt(AppContext& ctx, CadeiaEmissao& cadeia)
     : ctx_(ctx), cadeia_(cadeia), editor_(ctx.txt, *this, *this) {
   registrarManipuladores();
@@ -81,12 +88,14 @@ void EditorTxt::focarCaixa(int posicao) {
 
 void EditorTxt::processarMensagens() {}
 
-void EditorTxt::abrirSobreTexto() {
+void EditorTxt::abrirSobreTexto(bool peloOperador) {
   AppState& e = ctx_.estado;
   e.setVisible(C::P_FERRJOX, false);
   editor_.definirBotoesBusca(true, false);
   e.setEnabled(C::P_NFE, false);
-  cadeia_.desligarAutomatico();
+  cadeia_.desligarAutomatico(peloOperador ? kAutomaticoPeloEditor : std::string());
+  // The path of the file whose text it shows: its save writes there.
+  e.setText(C::L_TXTCAMINHO, ctx_.txt.caminho().string());
   editor_.definirMaximoProgresso(ctx_.txt.memo().contagem() - 2);
   sincronizar();
   e.setVisible(C::P_REESCREVER, true);
@@ -102,9 +111,7 @@ void EditorTxt::abrirPrimeiroArquivo() {
   e.setVisible(C::P_FERRJOX, false);
   editor_.definirBotoesBusca(true, false);
   e.setEnabled(C::P_NFE, false);
-  cadeia_.desligarAutomatico();
-  // The file under its own name: it is written back over itself, never beside it.
-  e.setText(C::L_TXTCAMINHO, arquivo->string());
+  cadeia_.desligarAutomatico(kAutomaticoPeloEditor);
   try {
     editor_.abrir(*arquivo);
   } catch (const EFile& erro) {
@@ -114,8 +121,18 @@ void EditorTxt::abrirPrimeiroArquivo() {
     ctx_.portas.dialogs.mensagem(erro.what());
     return;
   }
+  // The file under its own name, once its text is the working text: it is written back over
+  // itself, never beside it.
+  e.setText(C::L_TXTCAMINHO, ctx_.txt.caminho().string());
   sincronizar();
   e.setVisible(C::P_REESCREVER, true);
+}
+
+void EditorTxt::abrirNaImportacao() {
+  editor_.definirPagina(0);
+  editor_.definirCursor(3);
+  editor_.definirCursor(2);
+  abrirSobreTexto();
 }
 
 bool EditorTxt::gravar() {
@@ -208,7 +225,7 @@ void EditorTxt::B_CBUSCATXTClick() {
 }
 
 void EditorTxt::ligarImportador(EtapasImportacao& etapas) {
-  etapas.abrirEditor = [this] { abrirPrimeiroArquivo(); };
+  etapas.abrirEditor = [this] { abrirNaImportacao(); };
 }
 
 }  // namespace jox

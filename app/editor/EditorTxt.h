@@ -58,11 +58,16 @@ class EditorTxt : public IMensagensTxt, public IOuvinteEditor {
   void B_CBUSCATXTClick();
 
   // Opens the editor on the working text as it stands (no reload), as the locator and the
-  // auditor do: the panel shown, the main panel disabled, automatic emission stopped.
-  void abrirSobreTexto();
-  // The importer's failure path: the editor on the queued TXT. The tools panel and the auditor
-  // come with their parts.
+  // auditor do: the panel shown with the path of the file it holds, the main panel disabled,
+  // automatic emission stopped (`peloOperador`: told as the operator's own act, else as the
+  // emission stopped where it is).
+  void abrirSobreTexto(bool peloOperador = false);
+  // The importer's failure path: the editor on the text the import read, from its first line;
+  // never the watch folder's first file read again, which may be another, or one the import
+  // holds. The tools panel and the auditor come with their parts.
   void ligarImportador(EtapasImportacao& etapas);
+  // The chain whose status the editor resets and whose inputs it may not write.
+  CadeiaEmissao& cadeia() { return cadeia_; }
 
   // IMensagensTxt and IOuvinteEditor.
   void mensagem(std::string_view texto) override;
@@ -72,6 +77,8 @@ class EditorTxt : public IMensagensTxt, public IOuvinteEditor {
  private:
   // The queued file saved and previewed; the editor stays open.
   void gravarEPrevisualizar();
+  // The importer's failure path (ligarImportador).
+  void abrirNaImportacao();
 
   void registrarManipuladores();
   // Runs an editor action and mirrors its state.

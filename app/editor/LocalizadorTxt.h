@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include "app/pipeline/CadeiaEmissao.h"
 #include "txt/DedoLocalizador.h"
 #include "txt/LocalizacaoRejeicao.h"
 
@@ -10,7 +13,10 @@ class EditorTxt;
 
 // The rejection locator on the window: it reads the message panel into the field a failure
 // points to and shows the pointing finger (VESEMOSTRADEDO), animates it on T_DEDO, and on its
-// click walks the queued TXT and opens the record editor on that field.
+// click walks the failed document's own input and opens the record editor on that field. The
+// reading and the input (its path and the text the chain's import read of it) are kept with the
+// failure when the chain judges it: what the operator reads into the working text or writes into
+// the message panel afterwards is never what the finger walks.
 class LocalizadorTxt {
  public:
   LocalizadorTxt(AppCore& core, EditorTxt& editor);
@@ -22,7 +28,8 @@ class LocalizadorTxt {
   // The finger's click.
   void DEDOClick() { abrirNoCampoDoErro(); }
 
-  // The record editor opened on the field the failure points to, or the operator told why not.
+  // The record editor opened on the field the failure points to in the failed document's own
+  // input, or the operator told why not: that input changed since, or is gone.
   void abrirNoCampoDoErro();
 
   const LocalizacaoRejeicao& leitura() const { return leitura_; }
@@ -32,7 +39,10 @@ class LocalizadorTxt {
  private:
   AppCore& core_;
   EditorTxt& editor_;
+  // The failed document's input as the chain read it; none when the failure kept none.
+  bool carregarEntrada();
   LocalizacaoRejeicao leitura_;
+  std::optional<CadeiaEmissao::EntradaLida> entrada_;
   AnimacaoDedo animacao_;
 };
 

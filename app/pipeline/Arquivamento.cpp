@@ -21,6 +21,7 @@
 #include "platform/FileBytes.h"
 #include "platform/FileWriting.h"
 #include "platform/SystemFailure.h"
+#include "platform/ParseNumber.h"
 #include "stored/ArquivosDePasta.h"
 #include "stored/CopiaSegura.h"
 
@@ -149,7 +150,10 @@ void Arquivamento::T_TXRXTimer() {
 
   const fs::path origem = fs::path(estado.text(C::E_PATHGERAXML)) / (chave + "-nfe.xml");
   std::error_code ec;
-  const fs::path entradaAtual = cadeia_.entrada();
+  // The input as the chain's import read it, which was signed and sent: what is filed, whatever
+  // the watch folder holds by now. Without it, the input as it stands.
+  const std::optional<CadeiaEmissao::EntradaLida>& lida = cadeia_.entradaLida();
+  const fs::path entradaAtual = lida ? lida->caminho : cadeia_.entrada();
   // The filing's mark first: a crash or a full disk from here on leaves the next start to file
   // the document, never to send it again. Written at SEFAZ's answer, it holds her protocol.
   const MarcasPendentes marcas = cadeia_.marcas();
@@ -160,11 +164,13 @@ void Arquivamento::T_TXRXTimer() {
     m.documento = origem;
     m.emails = ctx_.run.EmailDestinatario;
     m.numero = ctx_.run.NumeroNFAtual;
-    if (fs::is_regular_file(fs::symlink_status(entradaAtual, ec))) m.entrada = entradaAtual;
+    if (lida || fs::is_regular_file(fs::symlink_status(entradaAtual, ec))) m.entrada = entradaAtual;
     if (const auto& guardado = autorizado_.guardado(); guardado && guardado->chave == chave)
       m.protocolo = guardado->xml;
     m.passo = T::T_TXRX;
     try {
+      // The text the mark's filing archives is on the disk before the mark.
+      cadeia_.gravarEntradaLida(origem.parent_path(), chave, WriteSync::Durable);
       marcas.gravar(m);
     } catch (const EFile& falha) {
       falhaArquivamento(falha.what(), chave, origem, entradaAtual, {}, m.protocolo);
@@ -194,13 +200,33 @@ void Arquivamento::T_TXRXTimer() {
     return;
   }
   const fs::path destino = fs::path(estado.text(C::E_PATHNFE)) / (chave + "-nfe.xml");
-  const fs::path entrada = cadeia_.entrada();
-  // The input opened once, never through a link at its name: what is compared and archived is
-  // the file looked at, whatever another program puts under its name after.
-  std::optional<OpenedFile> aberta = OpenedFile::Open(entrada);
+  const fs::path entrada = entradaAtual;
+  // What is archived is opened once, never through a link at its name: the kept copy of the text
+  // the import read (written now when the send did not), or without one the input as it stands,
+  // whatever another program puts under its name after.
+  std::optional<OpenedFile> aberta;
+  if (lida) {
+    std::string erro;
+    try {
+      const fs::path copia = *cadeia_.gravarEntradaLida(origem.parent_path(), chave,
+                                                        WriteSync::Deferred);
+      ReadError falha;
+      aberta = OpenedFile::Open(copia, &falha);
+      if (!aberta) erro = "Não foi possível ler " + copia.string() + ": " + falha.cause;
+    } catch (const EFile& falha) {
+      erro = falha.what();
+    }
+    if (!erro.empty()) {
+      falhaArquivamento(erro, chave, origem, entrada, {}, protocolo);
+      return;
+    }
+  } else {
+    aberta = OpenedFile::Open(entrada);
+  }
   const bool comEntrada = aberta.has_value();
-  if (comEntrada && cadeia_.aposConferirEntrada) cadeia_.aposConferirEntrada(entrada);
-  const fs::path copiaEntrada = comEntrada ? destinoEntrada(*aberta, chave) : fs::path();
+  if (comEntrada && cadeia_.aposConferirEntrada && fs::exists(fs::symlink_status(entrada, ec)))
+    cadeia_.aposConferirEntrada(entrada);
+  const fs::path copiaEntrada = comEntrada ? destinoEntrada(entrada, *aberta, chave) : fs::path();
   // The authorised document is archived with its protocol whatever was filed under its key
   // before; an authorised one already there is never replaced.
   std::string erro;
@@ -209,7 +235,7 @@ void Arquivamento::T_TXRXTimer() {
     return;
   }
   std::vector<CopiaSegura::Copia> copias = {{origem, destino}};
-  if (comEntrada) copias.push_back({entrada, copiaEntrada, &*aberta});
+  if (comEntrada) copias.push_back({aberta->path(), copiaEntrada, &*aberta});
   std::size_t falhou = 0;
   const auto r = CopiaSegura::ArquivarJuntos(copias, erro, &falhou);
   // A re-issue of the same key keeps the first archived document.
@@ -265,7 +291,9 @@ void Arquivamento::T_TXRXTimer() {
     pastas.push_back(c.destino.parent_path());
   }
   emCurso_ = EmCurso{cadeia_.sincronizador().Start(arquivos, pastas), chave,
-                     comEntrada ? entrada : fs::path(), std::move(aberta)};
+                     comEntrada ? entrada : fs::path(), comEntrada ? copias[1].destino : fs::path(),
+                     lida ? lida->numero : ParseInteger<int>(marca.numero, 1, 999999999).value_or(0)};
+  if (lida) cadeia_.entradaArquivada(*lida);
   cadeia_.definirEntrada(estado.text(C::E_PATHTXT));
   estado.setTimerOn(T::T_TX);
 }
@@ -346,16 +374,25 @@ void Arquivamento::falhaArquivamento(const std::string& causa, const std::string
 void Arquivamento::retirarEntrada() {
   // Only once the filing's syncs were waited for, and after the print's record.
   if (!emCurso_ || emCurso_->passe.active() || impressao_) return;
-  const fs::path entrada = std::move(emCurso_->entrada);
-  const std::optional<OpenedFile> arquivada = std::move(emCurso_->aberta);
+  const EmCurso feito = std::move(*emCurso_);
   emCurso_.reset();
-  // Only the input filed: a file that took its name since (a link, the ERP's next document) is
-  // another, and stays.
-  if (!entrada.empty() && arquivada && arquivada->IsAt(entrada)) cadeia_.retirarEntrada(entrada);
+  if (feito.entrada.empty()) return;
+  // Only while the input still holds the text filed, compared byte for byte in the file opened
+  // once and still under its name: a file changed since (the operator's edit, the ERP writing in
+  // place) or that took its name (a link, the ERP's next document) is another text, and stays
+  // for its own emission.
+  const std::optional<OpenedFile> atual = OpenedFile::Open(feito.entrada);
+  if (atual && CopiaSegura::MesmoConteudo(*atual, feito.copia) && atual->IsAt(feito.entrada)) {
+    cadeia_.retirarEntrada(feito.entrada);
+    return;
+  }
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(feito.entrada, ec)))
+    cadeia_.entradaDiferenteDaEmitida(feito.entrada, feito.numero);
 }
 
-fs::path Arquivamento::destinoEntrada(const OpenedFile& aberta, const std::string& chave) const {
-  const fs::path& entrada = aberta.path();
+fs::path Arquivamento::destinoEntrada(const fs::path& entrada, const OpenedFile& aberta,
+                                      const std::string& chave) const {
   const fs::path pasta = ctx_.estado.text(C::E_GRVTXT);
   fs::path destino = pasta / entrada.filename();
   // A name already archived with other content (another document the ERP numbered the same)

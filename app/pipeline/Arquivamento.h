@@ -42,9 +42,9 @@ class Arquivamento {
 
   void T_TXRXTimer();
   void T_TXTimer();
-  // After the printed form and its mark: the filed document's input out of the watch folder
-  // (nothing when the filing's syncs were not waited for, the input already went, or the print
-  // is still being drawn).
+  // After the printed form and its mark: the filed document's input out of the watch folder while
+  // it still holds the text filed, else left there and told (nothing when the filing's syncs were
+  // not waited for, the input already went, or the print is still being drawn).
   void retirarEntrada();
 
   // The printed form's copies are being drawn on the printer's thread: T_TX sleeps until that
@@ -70,8 +70,10 @@ class Arquivamento {
   std::function<void()> antesDeEsperar;
 
  private:
-  // Where the input TXT, opened, is archived: its name, or beside a namesake of other content.
-  std::filesystem::path destinoEntrada(const OpenedFile& entrada, const std::string& chave) const;
+  // Where the input's text, opened, is archived: the input's name, or beside a namesake of other
+  // content.
+  std::filesystem::path destinoEntrada(const std::filesystem::path& entrada,
+                                       const OpenedFile& aberta, const std::string& chave) const;
   // The PDF, the preview and the print job, the mark moved past the print right after it and
   // the mail step enabled; nothing is printed when the filing could not be synced.
   void imprimir(bool nfce);
@@ -117,12 +119,13 @@ class Arquivamento {
   CadeiaEmissao& cadeia_;
   DocumentoAutorizado& autorizado_;
   // The filing whose syncs run while the printed form is made, and the input it takes out after
-  // (the very file it archived, held open).
+  // while it still holds the text archived in `copia`; the document's number.
   struct EmCurso {
     FileSyncer::Pending passe;
     std::string chave;
     std::filesystem::path entrada;
-    std::optional<OpenedFile> aberta;
+    std::filesystem::path copia;
+    int numero = 0;
   };
   std::optional<EmCurso> emCurso_;
   // The copies handed to the printer's thread, until their outcome is taken.

@@ -70,7 +70,14 @@ CadeiaEmissao::CadeiaEmissao(AppCore& core, CapturaTela& captura, EtapasEmissao&
       captura_(captura),
       etapas_(etapas),
       retomarDepois_(core.documento),
-      entrada_(core.documento) {}
+      entrada_(core.documento) {
+  // Every write of the ERP's TXT by the operator's tools passes here.
+  core.txt.definirGuarda([this](const fs::path& arquivo, const std::optional<FileStamp>& carregado) {
+    return recusaDeGravacao(arquivo, carregado);
+  });
+}
+
+CadeiaEmissao::~CadeiaEmissao() { core_.txt.definirGuarda({}); }
 
 bool CadeiaEmissao::comDocumento() const {
   const AppState& e = ctx_.estado;
@@ -159,11 +166,12 @@ void CadeiaEmissao::desligarAutomatico(const std::string& causa) {
   const bool estavaLigado = automatico();
   pararPoller();
   // Whoever looks at the notices later reads why the day stopped.
-  if (estavaLigado)
-    avisar("Modo automático desligado: " +
-           (causa.empty() ? "a emissão parou em \"" + Trim(ctx_.estado.text(C::G_STATUS)) + "\""
-                          : causa) +
-           ".");
+  if (!estavaLigado) return;
+  avisar("Modo automático desligado: " +
+         (causa.empty() ? "a emissão parou em \"" + Trim(ctx_.estado.text(C::G_STATUS)) + "\""
+                        : causa) +
+         ".");
+  avisos_.front().automaticoDesligado = true;
 }
 
 void CadeiaEmissao::B_AUTClick() {
@@ -177,6 +185,9 @@ void CadeiaEmissao::B_AUTClick() {
   if (estado.text(C::G_AUT) == kAutomaticoDesligado) {
     estado.setText(C::G_AUT, kAutomaticoLigado);
     estado.setTimerOn(T::T_1A1);
+    // On again: the panel no longer says it is off (the notices' file keeps why it was).
+    if (std::erase_if(avisos_, [](const Aviso& a) { return a.automaticoDesligado; }) > 0)
+      mostrarAvisos();
     // Switched on again after a stop: the operator may have mended what failed the files.
     emendar("Modo automático ligado");
   } else {
@@ -294,6 +305,7 @@ bool CadeiaEmissao::emitir(bool peloOperador) {
   paradaNaDuplicidade_ = false;
   // Set once it is signed: until then the document in the chain is named by its input.
   ctx_.run.NumeroNFAtual.clear();
+  lida_.reset();
   AppState& estado = ctx_.estado;
   estado.setVisible(C::P_DUPLICOK, false);
   for (Controle c : kLampadasEmail) estado.setVisible(c, false);

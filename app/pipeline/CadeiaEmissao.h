@@ -24,7 +24,9 @@
 #include "app/pipeline/ProntidaoEntrada.h"
 #include "model/TextFile.h"
 #include "owed/TrabalhoDevido.h"
+#include "platform/FileBytes.h"
 #include "platform/FileSyncer.h"
+#include "platform/FileWriting.h"
 #include "platform/IFolderWatch.h"
 
 namespace jox {
@@ -78,6 +80,9 @@ class CadeiaEmissao {
   };
 
   CadeiaEmissao(AppCore& core, CapturaTela& captura, EtapasEmissao& etapas);
+  ~CadeiaEmissao();
+  CadeiaEmissao(const CadeiaEmissao&) = delete;
+  CadeiaEmissao& operator=(const CadeiaEmissao&) = delete;
 
   // The automatic-mode switch (B_AUT) and one tick of its poller (T_1A1).
   void B_AUTClick();
@@ -178,7 +183,8 @@ class CadeiaEmissao {
   // the system's is taken again then, as any other); nothing otherwise.
   void procurarDeNovo();
   // Automatic mode off: caption " Iniciar a emissão ", poller stopped and its gauge at 0; when it
-  // was on, told as a notice with its cause (by default the status line the emission stopped at).
+  // was on, told as a notice with its cause (by default the status line the emission stopped at),
+  // which leaves the panel once automatic mode is on again.
   void desligarAutomatico(const std::string& causa = {});
 
   // The operator's start (I_EMITE): the first file not passed over, or with nothing else to
@@ -255,6 +261,38 @@ class CadeiaEmissao {
   // operator's preview import names the operator's file, never the one the chain files.
   const std::filesystem::path& entrada() const { return *entrada_; }
   void definirEntrada(const std::filesystem::path& entrada);
+
+  // What the chain read of its input at its import, and signed, sends and files: the input's
+  // path then, its bytes as read and its stamp, and the document's number. The filing archives
+  // these bytes, and the input leaves the watch folder only while it still holds them; a file
+  // changed meanwhile stays there for its own emission, told. None before the chain's import has
+  // signed, for a finished NF-e XML (the component writes the signed and the processed document
+  // over it), and for a road whose input was not kept (a duplicate recovered from its XML, a mark
+  // of an earlier version): their filing takes the input as it stands.
+  struct EntradaLida {
+    std::filesystem::path caminho;
+    std::string bytes;
+    std::optional<FileStamp> carimbo;
+    int numero = 0;
+  };
+  void reterEntrada(EntradaLida lida);
+  const std::optional<EntradaLida>& entradaLida() const { return lida_; }
+  // Writes the kept bytes' copy for the key beside its signed document in the work folder
+  // (MarcasPendentes::CopiaDaEntrada), unless it holds them already, made durable as `sync` asks:
+  // written before the send, so a start files them whatever the watch folder holds by then. The
+  // file, or none when nothing is kept. EFile when it cannot be written.
+  std::optional<std::filesystem::path> gravarEntradaLida(const std::filesystem::path& pastaTrabalho,
+                                                         const std::string& chave, WriteSync sync);
+  // A filed input no longer as the import read it: told once, naming the file and the document,
+  // and left in the watch folder for its own emission.
+  void entradaDiferenteDaEmitida(const std::filesystem::path& arquivo, int numero);
+  // The input the filing took out of the watch folder (as it was when it was read): the
+  // operator's tools never write it back.
+  void entradaArquivada(const EntradaLida& lida);
+  // Why an operator's tool may not write that file of the watch folder (loaded as `carregado`):
+  // it is the input of the document in the chain, or one the chain filed. None when it may.
+  std::optional<std::string> recusaDeGravacao(const std::filesystem::path& arquivo,
+                                              const std::optional<FileStamp>& carregado) const;
 
   // Tests only: called once the input of the document in the chain has been checked and before
   // it is read for its archive, where another program writing into the watch folder could put
@@ -363,8 +401,11 @@ class CadeiaEmissao {
   // out only while its name still holds it. What was done, for the operator.
   std::string arquivarEntrada(const std::filesystem::path& entrada, const std::string& chave);
   // The input a mark names, still in the watch folder and the same as its archived copy, out of
-  // the folder once the filing is synced again.
+  // the folder once the filing is synced again; one that is no longer told.
   void retirarEntradaArquivada(const MarcaPendente& marca);
+  // The input a mark before the filing kept (its copy in the work folder) as the chain's, when it
+  // is there: the filing archives it.
+  void lerEntradaLida(const MarcaPendente& marca);
   void abrirContingencia();
   // Caption " Iniciar a emissão ", poller stopped and its gauge at 0.
   void pararPoller();
@@ -420,11 +461,20 @@ class CadeiaEmissao {
   // on it are not told again.
   bool certificadoAvisado_ = false;
   DocumentSession::PorDono<std::filesystem::path> entrada_;
+  std::optional<EntradaLida> lida_;
+  // The inputs the chain filed and took out in this run, by path: as they were read.
+  struct Arquivada {
+    std::optional<FileStamp> carimbo;
+    int numero = 0;
+  };
+  std::map<std::filesystem::path, Arquivada> arquivadasNaPasta_;
   // The notices on the panel, the newest first: each whole on one line, and the owed work it
   // tells of.
   struct Aviso {
     std::string linha;
     std::optional<Devida> devida;
+    // It tells automatic mode off: it leaves the panel once the mode is on again.
+    bool automaticoDesligado = false;
   };
   std::vector<Aviso> avisos_;
   // The notices' file the panel names; empty when the last notice could not be kept there.

@@ -15,7 +15,9 @@
 #include "app/pipeline/DocumentoAutorizado.h"
 #include "app/pipeline/detail/CadeiaEmissaoComum.h"
 #include "component/TZeltNFe.h"
+#include "platform/FileBytes.h"
 #include "platform/FileSyncer.h"
+#include "platform/FileWriting.h"
 #include "platform/OpenedFile.h"
 #include "platform/ParseNumber.h"
 #include "stored/CopiaSegura.h"
@@ -27,6 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 using C = Controle;
 using T = Temporizador;
+
+// The most bytes an input of one document holds (a TXT or a finished NF-e XML).
+constexpr std::uintmax_t kMaxBytesEntrada = 10 * 1024 * 1024;
 
 // Model, series and number as the access key carries them (characters 21 to 34).
 std::string NumeroNaChave(const TNFe& nfe) {
@@ -320,11 +325,15 @@ void CadeiaEmissao::retirarEntrada(const fs::path& entrada) {
 void CadeiaEmissao::retirarEntradaArquivada(const MarcaPendente& marca) {
   std::error_code ec;
   if (marca.entrada.empty() || !fs::is_regular_file(marca.entrada, ec)) return;
-  // Only the input that was filed: a file the ERP wrote since under the same name is another
-  // document, and stays.
-  if (marca.copiaEntrada.empty() || !fs::is_regular_file(marca.documento, ec) ||
-      !CopiaSegura::MesmoConteudo(marca.entrada, marca.copiaEntrada))
+  // Only the input that was filed: a file the ERP or the operator wrote since under the same
+  // name is another text, and stays for its own emission.
+  if (marca.copiaEntrada.empty() || !fs::is_regular_file(marca.documento, ec)) return;
+  if (!CopiaSegura::MesmoConteudo(marca.entrada, marca.copiaEntrada)) {
+    if (fs::is_regular_file(marca.copiaEntrada, ec))
+      entradaDiferenteDaEmitida(marca.entrada,
+                                ParseInteger<int>(marca.numero, 1, 999999999).value_or(0));
     return;
+  }
   try {
     FileSyncer().Sync({marca.documento, marca.copiaEntrada},
                       {marca.documento.parent_path(), marca.copiaEntrada.parent_path()});
@@ -335,6 +344,67 @@ void CadeiaEmissao::retirarEntradaArquivada(const MarcaPendente& marca) {
   ctx_.portas.log.linha("Documento " + marca.chave + " já arquivado: o seu arquivo de entrada " +
                         marca.entrada.string() + " foi retirado da pasta de entrada.");
   retirarEntrada(marca.entrada);
+}
+
+void CadeiaEmissao::reterEntrada(EntradaLida lida) { lida_ = std::move(lida); }
+
+std::optional<fs::path> CadeiaEmissao::gravarEntradaLida(const fs::path& pastaTrabalho,
+                                                        const std::string& chave, WriteSync sync) {
+  if (!lida_) return std::nullopt;
+  const fs::path copia = MarcasPendentes::CopiaDaEntrada(pastaTrabalho, chave);
+  if (!FileHasContent(copia, lida_->bytes))
+    WriteFileAtomic(copia, lida_->bytes, kDefaultFilePerms, sync);
+  return copia;
+}
+
+void CadeiaEmissao::lerEntradaLida(const MarcaPendente& marca) {
+  lida_.reset();
+  // The copy a mark of an earlier version never had: the filing takes the input as it stands.
+  const fs::path copia = MarcasPendentes::CopiaDaEntrada(marca.documento.parent_path(), marca.chave);
+  std::optional<std::string> bytes = TryReadRegularFileBytes(copia, kMaxBytesEntrada);
+  if (!bytes) return;
+  lida_ = EntradaLida{marca.entrada, std::move(*bytes), std::nullopt,
+                      ParseInteger<int>(marca.numero, 1, 999999999).value_or(0)};
+}
+
+void CadeiaEmissao::entradaDiferenteDaEmitida(const fs::path& arquivo, int numero) {
+  const std::string texto =
+      "A N.F.e. nº " + std::to_string(numero) + " foi emitida com o texto do arquivo " +
+      arquivo.filename().string() +
+      " lido na sua importação. O arquivo mudou depois disso e não foi arquivado nem retirado: ele "
+      "fica na pasta de entrada para a sua própria emissão.";
+  // Whole only once it has settled again.
+  prontidao_.esquecer(arquivo);
+  if (semOperador()) {
+    avisar(texto);
+    return;
+  }
+  ctx_.portas.log.linha(ctx_.estado.text(C::L_HORA) + " - " + detail::UmaLinha(texto));
+  ctx_.portas.dialogs.mensagem(texto);
+}
+
+void CadeiaEmissao::entradaArquivada(const EntradaLida& lida) {
+  arquivadasNaPasta_[lida.caminho.lexically_normal()] = Arquivada{lida.carimbo, lida.numero};
+}
+
+std::optional<std::string> CadeiaEmissao::recusaDeGravacao(
+    const fs::path& arquivo, const std::optional<FileStamp>& carregado) const {
+  const std::string nome = arquivo.filename().string();
+  const fs::path plano = arquivo.lexically_normal();
+  // The chain's input from its import to its end: what it signed, sends and files.
+  if (lida_ && ocupada() && lida_->caminho.lexically_normal() == plano)
+    return "O arquivo " + nome + " não foi gravado: ele é a entrada da N.F.e. nº " +
+           std::to_string(lida_->numero) +
+           ", que está sendo emitida com o texto lido na sua importação.";
+  // A filed input is never written back into the watch folder; a file the ERP wrote since under
+  // its name is another.
+  const auto it = arquivadasNaPasta_.find(plano);
+  if (it != arquivadasNaPasta_.end() &&
+      (!carregado || (it->second.carimbo && *carregado == *it->second.carimbo)))
+    return "O arquivo " + nome + " não foi gravado: a N.F.e. nº " +
+           std::to_string(it->second.numero) +
+           " já foi emitida com o texto lido na sua importação, e esse arquivo foi arquivado.";
+  return std::nullopt;
 }
 
 }  // namespace jox

@@ -485,8 +485,13 @@ bool CadeiaEmissao::retomar(MarcaPendente marca) {
   // The filing failed or was cut after SEFAZ's verdict: it is done now, its input named by the
   // mark.
   const bool arquivar = marca.passo == T::T_TXRX;
-  // A crash between the filing and the printed form left the input in the watch folder.
+  // A crash between the filing and the printed form left the input in the watch folder. A filing
+  // archives the input as its import read it, which the work folder keeps from the send.
   if (!arquivar) retirarEntradaArquivada(marca);
+  if (arquivar)
+    lerEntradaLida(marca);
+  else
+    lida_.reset();
   // Filing again repeats nothing the operator or the customer sees, however often it was cut.
   // A document whose finishing cut the program short again and again is not taken up once more
   // (the program would never start): it stays owed and is told at each start.

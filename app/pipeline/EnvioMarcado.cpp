@@ -64,11 +64,18 @@ bool EnvioMarcado::marcar() {
   if (fs::is_regular_file(fs::symlink_status(entrada, ec))) marca.entrada = entrada;
   const MarcasPendentes& marcas = marcasDoEnvio_.emplace(cadeia_.marcas());
   try {
-    // The mark and the signed document it names reach the disk in one pass, which the request
-    // waits for: a start that finds the mark finds the document SEFAZ may hold (and, should the
-    // power fail before the pass ends, one without the other was never sent).
-    std::vector<fs::path> arquivos = {marcas.gravar(marca, WriteSync::Deferred)};
-    std::vector<fs::path> pastas = {marcas.pasta()};
+    // The mark, the signed document it names and the input as its import read it reach the disk
+    // in one pass, which the request waits for: a start that finds the mark finds the document
+    // SEFAZ may hold and the text it files for it (and, should the power fail before the pass
+    // ends, one without the other was never sent).
+    std::vector<fs::path> arquivos, pastas;
+    if (const auto copia = cadeia_.gravarEntradaLida(marca.documento.parent_path(), chave,
+                                                     WriteSync::Deferred)) {
+      arquivos.push_back(*copia);
+      pastas.push_back(copia->parent_path());
+    }
+    arquivos.push_back(marcas.gravar(marca, WriteSync::Deferred));
+    pastas.push_back(marcas.pasta());
     if (fs::is_regular_file(fs::symlink_status(marca.documento, ec))) {
       arquivos.push_back(marca.documento);
       pastas.push_back(marca.documento.parent_path());

@@ -9,6 +9,7 @@
 #include "app/pipeline/Arquivamento.h"
 #include "app/pipeline/CadeiaEmissao.h"
 #include "app/pipeline/PreExecucao.h"
+#include "model/ScopeGuard.h"
 #include "platform/FileBytes.h"
 #include "platform/SystemFailure.h"
 #include "txt/TxtSession.h"
@@ -26,7 +27,12 @@ ImportacaoEmissao::ImportacaoEmissao(AppCore& core, CadeiaEmissao& cadeia, PreEx
       portasTxt_(core.portas),
       importador_(core.zelt, core.txt, janela_, portasTxt_) {
   EtapasImportacao& etapas = importador_.etapas;
-  etapas.aposAssinatura = [&core] { core.estado.setTimerOn(Temporizador::T_ASS); };
+  // What the import read is what the chain signed, sends and files.
+  etapas.aposAssinatura = [this, &core] {
+    cadeia_.reterEntrada({cadeia_.entrada(), importador_.lido(), importador_.carimboLido(),
+                          core.zelt.NotasFiscais().Items(0).NFe().Ide.nNF});
+    core.estado.setTimerOn(Temporizador::T_ASS);
+  };
   etapas.retornoProducao = [&preExecucao] { preExecucao.retornarProducao(); };
   etapas.CERTVEVENC = [&core](VariaveisImportacao&) { core.certificado.CERTVEVENC(); };
   etapas.previaDanfe = [&arquivamento](TZeltNFe&) { arquivamento.previa(); };
@@ -52,14 +58,24 @@ void ImportacaoEmissao::ImpTxtNFeNFCe(const std::filesystem::path& arquivo) {
   cadeia_.definirEntrada(arquivo);
   ContextoImportacao contexto = JanelaImportacao::Contexto(core_.estado, core_.run);
   contexto.previa = !daCadeia;
-  // The operator's own start shows its boxes and tools even in automatic mode.
-  if (!contexto.previa) contexto.automatico = cadeia_.semOperador();
+  // The operator's own start shows its boxes and tools even in automatic mode. A preview is the
+  // operator's click: its failure is told to the operator whatever the mode; while a document is
+  // in the chain, in one box naming the file, the chain's status line and message panel left as
+  // they are, and no tool taken from the chain's document.
+  const bool duranteCadeia = contexto.previa && cadeia_.doOperadorDuranteCadeia();
+  contexto.automatico = contexto.previa ? duranteCadeia : cadeia_.semOperador();
+  const bool antes = janela_.doOperadorDuranteCadeia();
+  janela_.definirDoOperadorDuranteCadeia(duranteCadeia);
+  const ScopeExit fimDaJanela(
+      [this, antes]() noexcept { janela_.definirDoOperadorDuranteCadeia(antes); });
+  const std::string previaFalhou =
+      "A pré-visualização do arquivo " + arquivo.filename().string() + " falhou: ";
   try {
     importador_.ImpTxtNFeNFCe(arquivo, contexto, core_.run);
   } catch (const std::exception& e) {
-    JanelaImportacao::FalhaImportacao(core_.estado);
+    if (!duranteCadeia) JanelaImportacao::FalhaImportacao(core_.estado);
     if (contexto.previa) {
-      core_.portas.dialogs.mensagem(e.what());
+      core_.portas.dialogs.mensagem(duranteCadeia ? previaFalhou + e.what() : e.what());
       cadeia_.mostrarProcNFe();
       return;
     }
@@ -76,6 +92,8 @@ void ImportacaoEmissao::ImpTxtNFeNFCe(const std::filesystem::path& arquivo) {
   if (cadeia_.retomarDaEntrada()) return;
   // A preview is the operator's look at the file, not its emission.
   const auto& falha = importador_.falha();
+  if (duranteCadeia && falha)
+    core_.portas.dialogs.mensagem(previaFalhou + ImportadorTxt::Descricao(*falha));
   if (contexto.previa || !falha) return;
   JanelaImportacao::FalhaImportacao(core_.estado);
   if (falha->entradaMudou) {

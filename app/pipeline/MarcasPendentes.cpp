@@ -526,10 +526,18 @@ std::vector<MarcaPendente> MarcasPendentes::listar() const {
   return marcas;
 }
 
+fs::path MarcasPendentes::CopiaDaEntrada(const fs::path& pastaTrabalho, const std::string& chave) {
+  // Hidden: the tools that look for a document of the work folder by its name never take it.
+  return pastaTrabalho / ("." + chave + ".entrada");
+}
+
 std::vector<fs::path> MarcasPendentes::documentosDeTrabalho() const {
   std::vector<fs::path> documentos;
   if (!lugares_) {
-    for (const MarcaPendente& m : listar()) documentos.push_back(m.documento);
+    for (const MarcaPendente& m : listar()) {
+      documentos.push_back(m.documento);
+      documentos.push_back(CopiaDaEntrada(m.documento.parent_path(), m.chave));
+    }
     return documentos;
   }
   const auto antesDoArquivamento = [](Temporizador t) {
@@ -541,10 +549,13 @@ std::vector<fs::path> MarcasPendentes::documentosDeTrabalho() const {
     const auto nome = LerNome(e.name);
     if (!nome) continue;
     if (nome->passo) {
-      if (antesDoArquivamento(*nome->passo))
+      if (antesDoArquivamento(*nome->passo)) {
         documentos.push_back(pastaDeTrabalho / (nome->chave + "-nfe.xml"));
+        documentos.push_back(CopiaDaEntrada(pastaDeTrabalho, nome->chave));
+      }
     } else if (const auto m = lerValida(pasta_ / e.name); m && antesDoArquivamento(m->passo)) {
       documentos.push_back(m->documento);
+      documentos.push_back(CopiaDaEntrada(m->documento.parent_path(), m->chave));
     }
   }
   return documentos;

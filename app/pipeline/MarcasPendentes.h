@@ -128,7 +128,8 @@ class MarcasPendentes {
   // Every mark, in the keys' order; files that are no mark are passed over.
   std::vector<MarcaPendente> listar() const;
   // The documents of the work folder that a mark may still need (a send that waits for SEFAZ's
-  // answer, a filing left for the next start), known by the marks' names: a name at the send or
+  // answer, a filing left for the next start), with the copies of their inputs as read
+  // (CopiaDaEntrada), known by the marks' names: a name at the send or
   // the filing keeps its key's document without being read, since keeping a file more than the
   // mark names costs nothing and whoever takes the mark up reads and checks it. A name without a
   // step (the printed form's, or any step in a mark of an earlier version) is read. Without the
@@ -136,6 +137,12 @@ class MarcasPendentes {
   std::vector<std::filesystem::path> documentosDeTrabalho() const;
 
   const std::filesystem::path& pasta() const { return pasta_; }
+  // The input's bytes as its import read them, kept beside the key's signed document in the work
+  // folder from its send to its filing: `<work folder>/.<key>.entrada`, hidden from whoever
+  // looks there for a document by its name. A mark before the filing keeps it, as it keeps the
+  // document.
+  static std::filesystem::path CopiaDaEntrada(const std::filesystem::path& pastaTrabalho,
+                                              const std::string& chave);
   // The name of a mark at the printed form's step, as the filing writes and syncs it.
   std::filesystem::path arquivo(const std::string& chave) const;
   // The name of a mark at that step.

@@ -2,10 +2,11 @@
 // operator opens while a document goes through the chain (the SINTEGRA page, the record editor
 // with its audit, its save and preview and its "Fim", an RPS's preview, a finder, the mail
 // screens and their "Anexar", a reprint, the month viewer and its timer, a correction letter of
-// the located document, the duplicate button), between its steps, inside the loops of its own (its step's pump, its
-// preview, its box) and during a start's finishing, the chain sends, files, takes out of the
-// watch folder, prints and mails its own document once, to its own recipients, and the
-// operator's document and files stay the operator's.
+// the located document, the duplicate button, the record editor on the chain's own input, the
+// finger of an earlier rejection after a look at another file), between its steps, inside the
+// loops of its own (its step's pump, its preview, its box) and during a start's finishing, the
+// chain sends, files, takes out of the watch folder, prints and mails its own document once, to
+// its own recipients, and the operator's document and files stay the operator's.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -166,6 +167,8 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
     std::function<void(DocumentoDaCadeia&)> abrir;
     std::function<bool(DocumentoDaCadeia&, std::size_t desde)> fez;
     std::optional<int> doOperador = kDoOperador;
+    // What came before the chain's document, for the screen to work on (none: nothing).
+    std::function<void(DocumentoDaCadeia&)> antes = {};
   };
   static std::vector<Tela> Telas() {
     return {
@@ -199,11 +202,12 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
          [](DocumentoDaCadeia& t) {
            t.SoltarDaPasta();
            t.programa->consultaDestinatario.Image115Click();
+           t.lidoPeloDestinatario_ = t.programa->core.txt.caminho();
          },
          // Its query reads the file into the working text before it asks SEFAZ, whose
          // registry service this company has none of.
          [](DocumentoDaCadeia& t, std::size_t) {
-           return t.programa->core.txt.caminho() == t.entrada() / NomeDaPasta() &&
+           return t.lidoPeloDestinatario_ == t.entrada() / NomeDaPasta() &&
                   std::any_of(t.mensagens().begin(), t.mensagens().end(), [](const std::string& m) {
                     return m.find("NfeConsultaCadastro") != std::string::npos;
                   });
@@ -312,7 +316,89 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
                                  " está sendo emitida agora: aguarde o fim da emissão e tente de "
                                  "novo.") == 1;
          }},
+        {"editor no TXT da cadeia",
+         [](DocumentoDaCadeia& t) {
+           // The operator opens "Corrigir o TXT" on the chain's own input (the other files of
+           // the watch folder wait aside the while), types another GTIN for item 2, saves and
+           // previews, and leaves with "Fim".
+           const fs::path aparte = t.trabalho() / "aparte";
+           fs::create_directories(aparte);
+           std::vector<std::string> nomes;
+           for (const std::string& nome : Arquivos(t.entrada()))
+             if (nome != NomeDaCadeia()) {
+               fs::rename(t.entrada() / nome, aparte / nome);
+               nomes.push_back(nome);
+             }
+           t.programa->editor.Image33Click();
+           for (const std::string& nome : nomes) fs::rename(aparte / nome, t.entrada() / nome);
+           t.editorNaCadeia_ = t.estado().visible(C::P_REESCREVER);
+           if (!t.editorNaCadeia_) return;
+           const std::vector<std::string>& linhas = t.programa->core.txt.memo().linhas();
+           for (int n = 0, i = 0; n < static_cast<int>(linhas.size()); ++n)
+             if (linhas[static_cast<std::size_t>(n)].starts_with("I|") && ++i == 2)
+               t.estado().setValue(C::S_REESCREVER, n);
+           t.estado().setText(C::RE_TAB03, "7891000315507");
+           t.programa->editor.sairCaixa(3);
+           t.programa->editor.Image99Click();
+           t.programa->editor.TabSheet12Show();
+           t.programa->editor.fecharSemGravar();
+         },
+         // Refused both times, naming the chain's document, and nothing of it previewed; once
+         // the chain's input is filed and gone, there is nothing of it to open.
+         [](DocumentoDaCadeia& t, std::size_t) {
+           const std::string recusa =
+               "O arquivo " + NomeDaCadeia() + " não foi gravado: ele é a entrada da N.F.e. nº " +
+               std::to_string(kDaCadeia) +
+               ", que está sendo emitida com o texto lido na sua importação.";
+           const auto vezes = [&t](const std::string& m) {
+             return std::count(t.mensagens().begin(), t.mensagens().end(), m);
+           };
+           return !t.estado().visible(C::P_REESCREVER) &&
+                  (t.editorNaCadeia_ ? vezes(recusa) == 2
+                                     : vezes("Não há nenhum arquivo a ser corrigido.") == 1);
+         },
+         std::nullopt},
+        {"localizador depois de olhar outro arquivo",
+         // After the SINTEGRA page's look at the ERP's next file, the finger of the rejection
+         // judged before the chain's document: the editor on the rejected document's own file,
+         // a GTIN typed, "Fim".
+         [](DocumentoDaCadeia& t) {
+           t.programa->localizador.DEDOClick();
+           t.localizadaNaRejeitada_ = t.estado().visible(C::P_REESCREVER) &&
+                                      t.estado().text(C::L_TXTCAMINHO) ==
+                                          (t.entrada() / NomeRejeitada()).string();
+           if (!t.estado().visible(C::P_REESCREVER)) return;
+           t.estado().setText(C::RE_TAB03, "SEM GTIN");
+           t.programa->editor.sairCaixa(3);
+           t.programa->editor.TabSheet12Show();
+         },
+         [](DocumentoDaCadeia& t, std::size_t) {
+           return t.localizadaNaRejeitada_ && !t.estado().visible(C::P_REESCREVER) &&
+                  Windows1252ToUtf8(ReadFile(t.entrada() / NomeRejeitada()))
+                          .find("I|0002|SEM GTIN|PRODUTO 2|") != std::string::npos;
+         },
+         std::nullopt, [](DocumentoDaCadeia& t) { t.Rejeitar(); }},
     };
+  }
+
+  static std::string NomeDaCadeia() { return "0000" + std::to_string(kDaCadeia) + ".txt"; }
+  // The document SEFAZ rejected before the chain's, on item 2's GTIN; its name sorts after the
+  // chain's, so the chain's start takes its own.
+  static constexpr int kRejeitada = 901;
+  static std::string NomeRejeitada() { return "0000" + std::to_string(kRejeitada) + ".txt"; }
+  void Rejeitar() {
+    auto linhas = SplitTextLines(ReadTextFile(TestDataDir() / "txt" / "nfe_5itens.txt").text);
+    for (std::string& l : linhas) {
+      if (l.starts_with("B|")) l = ReplaceAll(l, "|1|124|", "|1|" + std::to_string(kRejeitada) + "|");
+      l = ReplaceAll(l, "|0002|SEM GTIN|", "|0002|7891000315507|");
+    }
+    SoltarLinhas(linhas, NomeRejeitada());
+    lote.ProtocolosEmSequencia("", {{611, "Rejeição: Informado GTIN inválido [nItem:2]"}});
+    programa->emissao.cadeia.I_EMITEClick();
+    RodarCadeia();
+    ASSERT_TRUE(estado().visible(C::P_FERRJOX));
+    while (estado().timerOn(T::T_DEDO)) programa->core.passo(T::T_DEDO);
+    portas.dialogs.mensagens.clear();
   }
 
   static bool DoOperador(const std::string& nome) {
@@ -425,6 +511,9 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
   bool mensagensFechadas_ = false;
   // The search screen opened with the chain's status line as it was.
   bool statusMantido_ = false;
+  fs::path lidoPeloDestinatario_;
+  bool editorNaCadeia_ = false;
+  bool localizadaNaRejeitada_ = false;
 };
 
 // Where in the chain's road the operator opens the screen: between its steps, while its copy is
@@ -446,6 +535,8 @@ TEST_P(DocumentoDaCadeiaPonto, EachScreenLeavesTheChainsDocumentItsOwn) {
   EmitirDoOperador();
   // One emission of the chain's: every screen opened where the point asks.
   const std::vector<Tela> telas = Telas();
+  for (const Tela& tela : telas)
+    if (tela.antes) tela.antes(*this);
   const std::size_t desdeCadeia = smtp_->Messages().size();
   const int enviosAntes = Envios();
   {
@@ -690,7 +781,9 @@ TEST_F(DocumentoDaCadeia, EachScreenDuringAStartLeavesTheOwedDocumentItsOwn) {
   portas.dialogs.mensagens.clear();
   programa->emissao.aoAbrirPainel();
   Rodar([&] { return estado().timerOn(T::T_TX) || estado().timerOn(T::T_DANFE); });
-  const std::vector<Tela> telas = Telas();
+  // What came before the owed document does not survive the restart.
+  std::vector<Tela> telas = Telas();
+  std::erase_if(telas, [](const Tela& tela) { return static_cast<bool>(tela.antes); });
   const std::vector<std::size_t> desde = AbrirTelas(telas);
   const auto daPasta = DaPasta();
   RodarCadeia();

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -202,6 +203,28 @@ TEST_F(TelaNFSeTest, ThePreviewDuringAnEmissionWaitsForIt) {
   EXPECT_EQ(programa->nfse.campos().FR_AUTENTICACAO1, rps::kAgrupada);
   EXPECT_EQ(smtp->Messages().size(), 3u);
   EXPECT_THAT(Arquivos(entrada()), ElementsAre("rps_000124.txt"));
+}
+
+// The operator previews an NF-e the ERP dropped while an RPS is on its way: the preview is shown,
+// and the status line stays the RPS route's, not the preview's import.
+TEST_F(TelaNFSeTest, AnNfePreviewDuringAnRpsLeavesTheRoutesStatusLine) {
+  estado().setText(C::VETXT, entrada().string());
+  bool clicado = false;
+  portas.waiter.aoBombear = [&] {
+    if (clicado || estado().text(C::G_STATUS) != " Status da NFE: Enviando Email ... ") return;
+    clicado = true;
+    fs::copy_file(TestDataDir() / "txt" / "nfe_5itens.txt", entrada() / "0000100.txt");
+    programa->ferramentasDocumento.Imag_previewClick();
+  };
+  Emitir();
+  portas.waiter.aoBombear = nullptr;
+  ASSERT_TRUE(clicado);
+  EXPECT_THAT(mensagens(), IsEmpty());
+  EXPECT_EQ(std::count_if(impressora.jobs.begin(), impressora.jobs.end(),
+                          [](const auto& j) { return j.preview; }),
+            1);
+  EXPECT_EQ(estado().text(C::G_STATUS), " Status da NFE: Enviando Email ... ");
+  EXPECT_THAT(Arquivos(entrada()), ElementsAre("0000100.txt"));
 }
 
 TEST_F(TelaNFSeTest, ARefusalOrAFailedExchangeLeavesTheRpsQueued) {

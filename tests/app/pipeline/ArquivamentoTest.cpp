@@ -894,6 +894,104 @@ TEST_F(Arquivo, TheReceiptTakesItsOptionsFromTheSettings) {
   }
 }
 
+// The chain's input changed while its document is on its way, after the import read it: the ERP
+// writing a line into it in place past the settle time, or the operator replacing it from outside
+// the program. What is filed under TXT is the text the import read, signed and sent; the changed
+// file is neither filed as sent nor lost: it stays in the watch folder, the operator is told in
+// one message naming it and the document, and its own emission finds the number authorised and
+// keeps it beside the filed one.
+TEST_F(Arquivo, AnInputChangedOnItsWayStaysForItsOwnEmissionAndTheFilingKeepsWhatWasRead) {
+  struct Caso {
+    const char* nome;
+    T passo;
+    bool noLugar;
+    int numero;
+  };
+  const Caso casos[] = {
+      {"in place, at the validation", T::T_XML, true, 124},
+      {"replaced, at the send", T::T_VALIDOU, false, 125},
+      {"in place, at the filing", T::T_TXRX, true, 126},
+  };
+  int envios = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    portas.dialogs.mensagens.clear();
+    const fs::path arquivo = SoltarNumero(c.numero);
+    const std::string nome = arquivo.filename().string();
+    const std::string lido = ReadFile(arquivo);
+    const std::string mudado = lido + "Z||Linha acrescentada depois da assinatura|\r\n";
+    programa->emissao.cadeia.I_EMITEClick();
+    Rodar([&] { return estado().timerOn(c.passo); });
+    ASSERT_TRUE(estado().timerOn(c.passo));
+    if (c.noLugar) {
+      const int fd = ::open(arquivo.c_str(), O_WRONLY | O_APPEND);
+      ASSERT_GE(fd, 0);
+      const std::string linha = mudado.substr(lido.size());
+      ASSERT_EQ(::write(fd, linha.data(), linha.size()), static_cast<ssize_t>(linha.size()));
+      ::close(fd);
+    } else {
+      WriteFile(Pasta("mudado.txt"), mudado);
+      fs::rename(Pasta("mudado.txt"), arquivo);
+    }
+    RodarCadeia();
+    EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+    EXPECT_EQ(Envios(), ++envios);
+    EXPECT_EQ(ReadFile(Txt() / nome), lido);
+    EXPECT_THAT(Arquivos(entrada()), ElementsAre(nome));
+    EXPECT_EQ(ReadFile(arquivo), mudado);
+    EXPECT_THAT(mensagens(),
+                ElementsAre("A N.F.e. nº " + std::to_string(c.numero) +
+                            " foi emitida com o texto do arquivo " + nome +
+                            " lido na sua importação. O arquivo mudou depois disso e não foi "
+                            "arquivado nem retirado: ele fica na pasta de entrada para a sua "
+                            "própria emissão."));
+    // The signed document sent and filed is the text read, without the line added.
+    const std::string chave = Chave();
+    EXPECT_EQ(ReadFile(Nfe() / (chave + "-nfe.xml")).find("Linha acrescentada"),
+              std::string::npos);
+    // Its own emission: the number is authorised, so the changed text is archived beside the
+    // filed one under the key, and not sent.
+    portas.dialogs.mensagens.clear();
+    Emitir();
+    EXPECT_EQ(Envios(), envios);
+    EXPECT_EQ(ReadFile(Txt() / nome), lido);
+    EXPECT_EQ(ReadFile(Txt() / (arquivo.stem().string() + "_" + chave + ".txt")), mudado);
+    EXPECT_THAT(Arquivos(entrada()), IsEmpty());
+  }
+}
+
+// A start between the send and the filing files the text the import read, which the work folder
+// kept from the send, not what the watch folder holds by then: the input the operator changed
+// meanwhile stays, told on the panel.
+TEST_F(Arquivo, AStartFilesTheTextTheImportReadWhateverTheInputHoldsByThen) {
+  const fs::path arquivo = Soltar("nfe_5itens.txt", "0000124.txt");
+  const std::string lido = ReadFile(arquivo);
+  fs::remove_all(Txt());
+  WriteFile(Txt(), "um arquivo no lugar da pasta");
+  Emitir();
+  const std::string chave = Chave();
+  ASSERT_THAT(Arquivos(Pasta("Pendentes")), ElementsAre(chave + ".T_TXRX.pendente"));
+  const std::string mudado = lido + "Z||Texto corrigido pelo operador|\r\n";
+  WriteFile(arquivo, mudado);
+
+  fs::remove(Txt());
+  fs::create_directories(Txt());
+  Reiniciar();
+  portas.dialogs.mensagens.clear();
+  programa->emissao.aoAbrirPainel();
+  RodarCadeia();
+  EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+  EXPECT_TRUE(mensagens().empty());
+  EXPECT_EQ(Envios(), 1);
+  EXPECT_THAT(Arquivos(Txt()), ElementsAre("0000124.txt"));
+  EXPECT_EQ(ReadFile(Txt() / "0000124.txt"), lido);
+  EXPECT_EQ(ReadFile(arquivo), mudado);
+  EXPECT_THAT(estado().text(C::L_ENTRADA),
+              testing::HasSubstr("A N.F.e. nº 124 foi emitida com o texto do arquivo 0000124.txt "
+                                 "lido na sua importação."));
+  EXPECT_THAT(Arquivos(Pasta("Pendentes")), IsEmpty());
+}
+
 TEST_F(Arquivo, WithoutAPrintedFormTheChainStopsBeforeTheMail) {
   programa->core.portas.formularios = nullptr;
   DanfeDe(TestDataDir() / "procnfe" / "nfe-assinada.xml");

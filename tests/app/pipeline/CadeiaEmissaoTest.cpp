@@ -1016,6 +1016,68 @@ TEST_F(Cadeia, AutomaticModeSwitchedOffIsAmongTheNoticesWithItsCause) {
   EXPECT_TRUE(fs::exists(arquivo));
 }
 
+// The operator's preview of a file that fails while a document is in the chain, with the operator
+// there and in automatic mode: the chain's status line and message panel stay the chain's, and the
+// failure is told to the operator in a box naming the file, never only in the hidden message panel.
+TEST_F(Cadeia, AnOperatorsFailedPreviewDuringADocumentIsToldNamingItsFile) {
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  for (const bool automatico : {false, true}) {
+    SCOPED_TRACE(automatico ? "automatic mode" : "the operator's start");
+    const int numero = automatico ? 125 : 124;
+    SoltarNumero(numero);
+    if (automatico)
+      cadeia().B_AUTClick();
+    else
+      cadeia().I_EMITEClick();
+    Rodar([&] { return estado().timerOn(T::T_VALIDOU); });
+    ASSERT_TRUE(estado().timerOn(T::T_VALIDOU));
+    // Two documents in one file, dropped before the chain's: refused before anything is read.
+    SoltarLinhas({"NOTAFISCAL|1|", "A|4.00|NFe|", "B|35|00000000|VENDA", "B|35|00000001|VENDA"},
+                 "0000100.txt");
+    const std::string status = estado().text(C::G_STATUS);
+    const std::string erros = estado().text(C::M_ERROS);
+    portas.dialogs.mensagens.clear();
+    programa->ferramentasDocumento.Imag_previewClick();
+    EXPECT_EQ(mensagens(),
+              std::vector<std::string>{
+                  "A pré-visualização do arquivo 0000100.txt falhou: O arquivo .TXT tem mais de uma "
+                  "N.F.e./N.F.C.e.: um segundo registro B na linha 3. Nada foi importado."});
+    EXPECT_EQ(estado().text(C::G_STATUS), status);
+    EXPECT_EQ(estado().text(C::M_ERROS), erros);
+    fs::remove(entrada() / "0000100.txt");
+    if (automatico) cadeia().B_AUTClick();
+    RodarCadeia();
+    EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+  }
+}
+
+// The record editor opened in automatic mode while a document is on its way switches the mode off
+// as the operator's own act, told so (the document goes on to its end); the notice goes once the
+// operator switches automatic mode on again.
+TEST_F(Cadeia, TheEditorSwitchingAutomaticModeOffIsToldAsTheOperatorsActUntilItIsOnAgain) {
+  estado().setValue(C::S_NUMCOPIAS, 1);
+  SoltarNumero(124);
+  cadeia().B_AUTClick();
+  Rodar([&] { return estado().timerOn(T::T_VALIDOU); });
+  ASSERT_TRUE(estado().timerOn(T::T_VALIDOU));
+  SoltarNumero(100);
+  programa->editor.Image33Click();
+  const std::string aviso = "Modo automático desligado: o operador abriu o editor do TXT.";
+  EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(aviso));
+  EXPECT_THAT(estado().text(C::L_ENTRADA), Not(HasSubstr("a emissão parou em")));
+  programa->editor.fecharSemGravar();
+  RodarCadeia();
+  EXPECT_EQ(estado().text(C::G_STATUS), kStatusCompleto);
+  EXPECT_EQ(estado().text(C::G_AUT), " Iniciar a emissão ");
+  EXPECT_THAT(estado().text(C::L_ENTRADA), HasSubstr(aviso));
+
+  cadeia().B_AUTClick();
+  EXPECT_THAT(estado().text(C::L_ENTRADA), Not(HasSubstr("Modo automático desligado")));
+  EXPECT_THAT(ReadFile(trabalho() / "AvisosEntrada.log"), HasSubstr(aviso));
+  Rodar([&] { return Arquivos(entrada()).empty() && !cadeia().ocupada(); }, 3000);
+  EXPECT_THAT(Arquivos(entrada()), testing::IsEmpty());
+}
+
 TEST_F(Cadeia, DoubleClickOnTheMessagePanelClosesIt) {
   estado().setVisible(C::M_ERROS);
   estado().setVisible(C::L_XVALIDA);

@@ -396,9 +396,11 @@ TEST_F(Emissao, OneDocumentWritesEachOfItsFilesOnceAndCopiesNone) {
     ++esperado["criado " + arquivo + "~"];
     ++esperado["renomeado " + arquivo];
   };
-  // The work document signed, then with its protocol.
+  // The work document signed, then with its protocol; the input as its import read it, kept
+  // beside it from the send, whose second name the archived TXT is.
   novo("GERAXML/KEY-nfe.xml");
   substituido("GERAXML/KEY-nfe.xml");
+  novo("GERAXML/.KEY.entrada");
   novo("NFE/P2024_05/KEY-prot.xml");
   novo("EmailEmissao/KEY-nfe.pdf");
   // The saved exchanges are logs, each written once in place: the batch's two, named by the
@@ -424,7 +426,7 @@ TEST_F(Emissao, OneDocumentWritesEachOfItsFilesOnceAndCopiesNone) {
   // as the road ends.
   for (const std::string& apagado : std::vector<std::string>{
            "GERAXML/KEY-nfe.xml", "GERAXML/KEY_HORA.xml", "GERAXML/KEY_HORA_comprot.xml",
-           "EmailEmissao/KEY-nfe.pdf", "Pendentes/KEY.T_VALIDOU.pendente",
+           "GERAXML/.KEY.entrada", "EmailEmissao/KEY-nfe.pdf", "Pendentes/KEY.T_VALIDOU.pendente",
            "Pendentes/KEY.T_TXRX.pendente", "Pendentes/KEY.T_DANFE.pendente", "entrada/" + nome})
     esperado["apagado " + apagado] = 1;
   EXPECT_THAT(vigia.Ler(), testing::ContainerEq(esperado));

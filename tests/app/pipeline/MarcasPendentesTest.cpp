@@ -220,10 +220,15 @@ TEST(MarcasPendentes, TheWorkDocumentsOfTheMarksBeforeTheFilingAreKept) {
       m.numero = "7";
       marcas.gravar(m);
     }
-    if (c.fica) esperados.push_back(deTrabalho(c.chave));
+    // With the copy of its input as its import read it, which its filing archives.
+    if (c.fica) {
+      esperados.push_back(deTrabalho(c.chave));
+      esperados.push_back(geraxml / ("." + chave(c.chave) + ".entrada"));
+    }
   }
   std::vector<fs::path> documentos = marcas.documentosDeTrabalho();
   std::sort(documentos.begin(), documentos.end());
+  std::sort(esperados.begin(), esperados.end());
   EXPECT_EQ(documentos, esperados);
 }
 
