@@ -276,7 +276,9 @@ class CadeiaEmissao {
     int numero = 0;
   };
   void reterEntrada(EntradaLida lida);
-  const std::optional<EntradaLida>& entradaLida() const { return lida_; }
+  // What was kept of the chain's input, while it names the input the chain works on now: a road
+  // taken up on another input (a duplicate recovered from another file) has none.
+  const std::optional<EntradaLida>& entradaLida() const;
   // Writes the kept bytes' copy for the key beside its signed document in the work folder
   // (MarcasPendentes::CopiaDaEntrada), unless it holds them already, made durable as `sync` asks:
   // written before the send, so a start files them whatever the watch folder holds by then. The

@@ -348,6 +348,12 @@ void CadeiaEmissao::retirarEntradaArquivada(const MarcaPendente& marca) {
 
 void CadeiaEmissao::reterEntrada(EntradaLida lida) { lida_ = std::move(lida); }
 
+const std::optional<CadeiaEmissao::EntradaLida>& CadeiaEmissao::entradaLida() const {
+  static const std::optional<EntradaLida> nenhuma;
+  if (!lida_ || lida_->caminho.lexically_normal() != entrada().lexically_normal()) return nenhuma;
+  return lida_;
+}
+
 std::optional<fs::path> CadeiaEmissao::gravarEntradaLida(const fs::path& pastaTrabalho,
                                                         const std::string& chave, WriteSync sync) {
   if (!lida_) return std::nullopt;
