@@ -18,6 +18,7 @@
 
 namespace jox {
 
+class AjustesDocumento;
 class LimpezaPastas;
 
 // The delivery mail of a document, the pipeline step after the DANFE (timer T_DANFE, lamp
@@ -112,7 +113,7 @@ class EmailEntrega {
   // The document completes without mail; the red mark stays until the next emission.
   void enviarDepois();
 
-  void copias(const std::string& chave, int modelo, int numero);
+  void copias(const AjustesDocumento& ajustes, const std::string& chave, int modelo, int numero);
   // At a tick while the mail is being sent: what it told so far shown, and once it has ended,
   // the step finished from its outcome.
   void conferirEnvio();
@@ -140,6 +141,8 @@ class EmailEntrega {
     bool semQuemVeja = false;
   };
   std::optional<EmCurso> emCurso_;
+  // The document (its key) whose next sending is the operator's retry after a failed one.
+  std::string novaTentativa_;
   // A tick is showing what the sending told (a box may wait for the operator meanwhile, and the
   // window's event loop tick again).
   bool conferindo_ = false;
