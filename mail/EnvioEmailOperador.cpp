@@ -1,5 +1,7 @@
 #include "mail/EnvioEmailOperador.h"
 
+#include <fstream>
+
 #include "model/TextUtils.h"
 #include "platform/ESmtp.h"
 
@@ -12,6 +14,12 @@ std::string Visivel(std::string texto) {
   for (char& c : texto)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
   return texto;
+}
+
+// Whether the sender will be able to read the file when it sends the message.
+bool Legivel(const std::filesystem::path& arquivo) {
+  std::ifstream f(arquivo, std::ios::binary);
+  return f.good();
 }
 
 // The connection is closed at every end of a sending, an exception's included.
@@ -101,23 +109,36 @@ ResultadoEnvioEmail EnvioEmailOperador::enviar(const ContaEmailUsuario& conta,
     for (const std::string& recusado : destinos.recusados)
       falha += (falha.empty() ? "" : " ") +
                ("O endereço de email \"" + Visivel(recusado) + "\" é inválido e não foi usado.");
+    MailMessage email;
+    // A message never goes without a file it attaches: one that is not there or cannot be read
+    // fails it, named, and whoever it was meant for gets it when it is sent again.
+    std::string semAnexo;
     if (comDestino) {
-      MailMessage email;
-      email.from = remetente;
-      email.to = destinos.to;
-      email.bcc = destinos.bcc;
-      email.subject = m.assunto;
       for (const std::filesystem::path& anexo : m.anexos) {
         std::error_code ec;
         const std::filesystem::file_type tipo = std::filesystem::symlink_status(anexo, ec).type();
-        if (tipo == std::filesystem::file_type::regular) {
+        if (tipo == std::filesystem::file_type::regular && Legivel(anexo)) {
           email.attachments.push_back(anexo);
-        } else if (!ec && tipo != std::filesystem::file_type::not_found) {
+        } else if (tipo == std::filesystem::file_type::regular) {
+          semAnexo += (semAnexo.empty() ? "" : " ") +
+                      ("O anexo " + Visivel(anexo.string()) + " não pôde ser lido.");
+        } else if (ec || tipo == std::filesystem::file_type::not_found) {
+          semAnexo += (semAnexo.empty() ? "" : " ") +
+                      ("O anexo " + Visivel(anexo.string()) + " não foi encontrado.");
+        } else {
           // A link could carry any file of the machine; a folder or a device is no attachment.
           avisos_.log("Email: o anexo " + Visivel(anexo.string()) +
                       " não é um arquivo comum e não foi enviado.");
         }
       }
+    }
+    if (!semAnexo.empty()) {
+      falha = semAnexo + " A mensagem não foi enviada." + (falha.empty() ? "" : " " + falha);
+    } else if (comDestino) {
+      email.from = remetente;
+      email.to = destinos.to;
+      email.bcc = destinos.bcc;
+      email.subject = m.assunto;
       avisos_.etapa(EtapaEnvioEmail::AnexosAdicionados, i);
       email.body = m.corpo;
       avisos_.etapa(EtapaEnvioEmail::CorpoDefinido, i);

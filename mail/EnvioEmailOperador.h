@@ -20,8 +20,9 @@ struct MensagemEmail {
   std::string destinatarios;  // the recipient text; nothing in it: the message is not composed
   RegraDestinatarios regra = RegraDestinatarios::Lista;
   std::string assunto;
-  // Full paths. A file that does not exist is left out; anything but a regular file (a link, a
-  // folder, a device) is left out with a line in the log.
+  // Full paths. A file that is not there or cannot be read fails the message, which is then not
+  // sent (named in its failure); anything else but a regular file (a link, a folder, a device)
+  // is left out with a line in the log.
   std::vector<std::filesystem::path> anexos;
   std::string corpo;                          // "\r" breaks its lines
   RelatoFalhaEmail relatoFalha = RelatoFalhaEmail::Caixa(kTelaEnvioFalhou);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/core/AjustesDocumento.h"
 #include "app/core/IFormulariosImpressos.h"
 #include "app/core/NomesCores.h"
 
@@ -20,11 +21,24 @@ std::string SeExistir(const std::string& caminho) {
 
 std::string PastaComBarra(const std::string& pasta) { return (fs::path(pasta) / "").string(); }
 
+// The page's buttons of the items' additional information, as the settings page sets them.
+constexpr std::pair<Controle, TinfAdcProd> kInfAdProdDoDANFE[] = {
+    {C::R_DANFEINFADPRODSEP, infSeparadamente},
+    {C::R_DANFEINFADPRODPROD, infDescricao},
+    {C::R_DANFEINFADPRODNAO, infNenhum},
+};
+
 }  // namespace
 
 void AjustarDANFE(AppContext& ctx) {
-  const AppState& e = ctx.estado;
-  OpcoesDANFE& d = ctx.danfe;
+  AjustarDANFE(AjustesDocumento::Atuais(ctx.estado), ctx.danfe);
+}
+
+void AjustarDANFCe(AppContext& ctx) {
+  AjustarDANFCe(AjustesDocumento::Atuais(ctx.estado), ctx.danfce);
+}
+
+void AjustarDANFE(const AjustesDocumento& e, OpcoesDANFE& d) {
   d.Impressora = e.text(C::E_NOMEIMP);
   // "( Largura )", "( Altura )" and "( Recuo )" of the logo, as their captions say.
   d.TamanhoLogoWidth = e.value(C::S_DANFELARG);
@@ -42,12 +56,13 @@ void AjustarDANFE(AppContext& ctx) {
   d.TamanhoFonteDemaisCampos = e.value(C::S_DANFEFONTE);
   d.ImprimeNomeFantasia = e.checked(C::C_DANFEFANTA);
   d.Logo = SeExistir(e.text(C::E_PATHLOGO));
+  // No button checked (a configuration without the line) keeps the form's own.
+  for (const auto& [botao, modo] : kInfAdProdDoDANFE)
+    if (e.checked(botao)) d.ExibeInforAdicProduto = modo;
   d.PathPDF = PastaComBarra(e.text(C::E_PATHEMAIL));
 }
 
-void AjustarDANFCe(AppContext& ctx) {
-  const AppState& e = ctx.estado;
-  OpcoesDANFCe& d = ctx.danfce;
+void AjustarDANFCe(const AjustesDocumento& e, OpcoesDANFCe& d) {
   d.Logo = SeExistir(e.text(C::E_PATHLOGOC));
   d.PathPDF = PastaComBarra(e.text(C::E_PATHEMAIL));
   d.ImprimeNomeFantasia = e.checked(C::C_DANFECFANTA);

@@ -11,7 +11,7 @@ AppCore::AppCore(Portas portasDaTela, const std::filesystem::path& pastaTrabalho
     : trava(pastaTrabalho),
       memo([this] { return estado.visible(Controle::P_NFE); }),
       txt([this] { return estado.visible(Controle::P_NFE); }),
-      documento(zelt, run, danfe, danfce),
+      documento(zelt, run, danfe, danfce, estado),
       portas(portasDaTela),
       despacho(documento, estado, portas.dialogs, portas.log),
       ctx{estado, run, memo, txt, zelt, danfe, danfce, documento, despacho, portas, trava},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/core/AjustesDocumento.h"
 #include "model/TextUtils.h"
 #include "platform/MailAddresses.h"
 
@@ -9,6 +10,11 @@ namespace jox {
 
 std::array<std::string, DestinatariosEntrega::kMensagens> DestinatariosEntrega::Textos(
     const AppState& estado, const std::string& emailDestinatario) {
+  return Textos(AjustesDocumento::Atuais(estado), emailDestinatario);
+}
+
+std::array<std::string, DestinatariosEntrega::kMensagens> DestinatariosEntrega::Textos(
+    const AjustesDocumento& estado, const std::string& emailDestinatario) {
   const std::string& backup = estado.text(Controle::E_EMAILBKP);
   return {estado.checked(Controle::R_AMBHOMO) ? backup : emailDestinatario,
           estado.text(Controle::E_EMAILCONT), backup};

@@ -5,6 +5,7 @@
 #include "app/core/AparenciaJanela.h"
 #include "app/core/BotoesEmissao.h"
 #include "app/core/ConfigJox.h"
+#include "app/core/DocumentSession.h"
 #include "app/core/NomesCores.h"
 #include "component/TZeltNFe.h"
 #include "component/ssl/TDFeSSL.h"
@@ -204,6 +205,21 @@ void PaginaConfiguracao::sairDasConfiguracoes() {
   configuracaoAoAbrir_.clear();
   if (mudou && aoMudarConfiguracao) aoMudarConfiguracao();
   aparencia_.realcar();
+  // The document on its way keeps the settings it entered the chain with: the operator reads
+  // that what was saved is for the next one.
+  if (mudou && cadeiaOcupada && cadeiaOcupada())
+    ctx_.portas.dialogs.mensagem(TextoAjustesDuranteEmissao(ctx_.documento.identificacao()));
+}
+
+std::string PaginaConfiguracao::TextoAjustesDuranteEmissao(
+    const std::optional<DocumentSession::Identificacao>& documento) {
+  std::string texto = "Os ajustes alterados valem a partir da próxima N.F.e./N.F.C.e.; a ";
+  if (documento)
+    texto += std::string(documento->modelo == 65 ? "N.F.C.e." : "N.F.e.") + " nº " +
+             std::to_string(documento->numero) + ", que está sendo emitida,";
+  else
+    texto += "emissão em andamento";
+  return texto + " termina com os ajustes com que começou.";
 }
 
 void PaginaConfiguracao::aoSairDaPasta(Controle edit) {

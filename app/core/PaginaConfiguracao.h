@@ -1,10 +1,11 @@
 #pragma once
 
 #include <functional>
-
+#include <optional>
 #include <string>
 
 #include "app/core/AppContext.h"
+#include "app/core/DocumentSession.h"
 
 namespace jox {
 
@@ -47,6 +48,11 @@ class PaginaConfiguracao {
   // other is refused with the range, the width taken last comes back and the focus returns to
   // the box (false).
   bool aoSairDaLarguraCodigo();
+
+  // What the operator reads when the page is left with a setting changed while a document is on
+  // its way (its model and number once its import has read them).
+  static std::string TextoAjustesDuranteEmissao(
+      const std::optional<DocumentSession::Identificacao>& documento);
 
   // The CNPJ check on `texto`: "ERRO" when a check digit is wrong, else the text unchanged (an
   // empty mask passes).

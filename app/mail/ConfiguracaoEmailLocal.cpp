@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/core/AjustesDocumento.h"
 #include "app/core/AppState.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
@@ -76,6 +77,10 @@ void ConfiguracaoEmailLocal::aplicar(std::string_view texto) {
 }
 
 ContaEmailUsuario ConfiguracaoEmailLocal::contaDoOperador(const AppState& estado) const {
+  return contaDoOperador(AjustesDocumento::Atuais(estado));
+}
+
+ContaEmailUsuario ConfiguracaoEmailLocal::contaDoOperador(const AjustesDocumento& estado) const {
   ContaEmailUsuario conta;
   conta.host = estado.text(Controle::E_HOST);
   conta.porta = estado.text(Controle::E_PORTA);

@@ -9,6 +9,7 @@
 
 namespace jox {
 
+class AjustesDocumento;
 class AppState;
 
 // One of the maker's own mail routes: its server and the account that sends (the account is
@@ -51,6 +52,9 @@ class ConfiguracaoEmailLocal {
   // The operator's own account as the settings page holds it (E_HOST, E_PORTA, E_ID, E_SENHA,
   // C_MAILAUT, E_EMAILNOME), with these certificates.
   ContaEmailUsuario contaDoOperador(const AppState& estado) const;
+  // The same as a document kept them (its delivery mail goes through the server it entered the
+  // chain with).
+  ContaEmailUsuario contaDoOperador(const AjustesDocumento& ajustes) const;
 };
 
 }  // namespace jox

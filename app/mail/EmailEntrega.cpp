@@ -9,9 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/core/AjustesDocumento.h"
 #include "app/core/ArvorePastas.h"
 #include "app/core/DestinatariosEntrega.h"
 #include "app/core/ILog.h"
+#include "app/core/DocumentSession.h"
 #include "app/core/LimpezaPastas.h"
 #include "app/core/TravaPastaTrabalho.h"
 #include "app/mail/ConfiguracaoEmailLocal.h"
@@ -35,7 +37,7 @@ namespace {
 
 // The customer's text; k is the kind of document ("N.F.e." or "N.F.C.e.").
 std::string TextoCliente(const std::string& k, const TNFe& nfe, const std::string& chave,
-                         const AppState& estado) {
+                         const AjustesDocumento& ajustes) {
   std::vector<std::string> linhas = {
       "Segue em anexo, os arquivos xml e pdf referente a Nota Fiscal Eletrônica (" + k +
           "), assim como sua identificação e chave de acesso à mesma:",
@@ -46,7 +48,7 @@ std::string TextoCliente(const std::string& k, const TNFe& nfe, const std::strin
       "",
   };
   for (std::string& l : AvisosAoCliente(
-           k, {estado.text(C::E_EMAILNOME), estado.text(C::E_ID), estado.text(C::E_EMAILFONE)}))
+           k, {ajustes.text(C::E_EMAILNOME), ajustes.text(C::E_ID), ajustes.text(C::E_EMAILFONE)}))
     linhas.push_back(std::move(l));
   return JuntarLinhas(linhas);
 }
@@ -141,19 +143,27 @@ void EmailEntrega::enviar() {
   chave_ = chave;
   modelo_ = nfe.Ide.modelo;
   numero_ = nfe.Ide.nNF;
-  copias(chave, modelo_, numero_);
+  // Its recipients, its account and server, and where it was filed, as the document entered the
+  // chain with them: a setting saved meanwhile applies from the next document.
+  const AjustesDocumento ajustes = ctx_.documento.ajustes();
+  copias(ajustes, chave, modelo_, numero_);
   // A cancelled document is never mailed as authorised: its mail is owed no more, told.
   if (marca.cancelada && marca.cancelada(chave)) {
     concluir(false, true);
     return;
   }
 
-  if (Trim(estado.text(C::E_ID)).empty()) {
+  const ConfiguracaoEmailLocal local = ConfiguracaoEmailLocal::Ler(estado.text(C::E_CAMINHOEXE));
+  // The operator's retry after a failed mail goes through the server and account as the
+  // settings have them now: setting them right is how that failure is mended.
+  const ContaEmailUsuario conta =
+      novaTentativa_ == chave ? local.contaDoOperador(estado) : local.contaDoOperador(ajustes);
+  novaTentativa_.clear();
+  if (Trim(conta.usuario).empty()) {
     concluir(false, true);
     return;
   }
-  const ConfiguracaoEmailLocal local = ConfiguracaoEmailLocal::Ler(estado.text(C::E_CAMINHOEXE));
-  const fs::path xml = fs::path(estado.text(C::E_PATHNFE)) / (chave + "-nfe.xml");
+  const fs::path xml = fs::path(ajustes.text(C::E_PATHNFE)) / (chave + "-nfe.xml");
   const fs::path pdf = ArvorePastas::PastaEmailEmissao(estado) / (chave + "-nfe.pdf");
   const auto tipo = [&] {
     // Every mail of the run names the kind of document afresh.
@@ -162,17 +172,17 @@ void EmailEntrega::enviar() {
   };
   const std::string ref = " Nº: " + run.NumeroNFAtual + ".";
 
-  const auto destinatarios = DestinatariosEntrega::Textos(estado, run.EmailDestinatario);
+  const auto destinatarios = DestinatariosEntrega::Textos(ajustes, run.EmailDestinatario);
   MensagemEmail cliente;
   cliente.destinatarios = destinatarios[0];
   cliente.assunto = "Envio do XML e PDF ref. " + tipo() + ref;
   cliente.anexos = {xml, pdf};
-  cliente.corpo = TextoCliente(run.TipoDocumentoAtual, nfe, chave, estado);
+  cliente.corpo = TextoCliente(run.TipoDocumentoAtual, nfe, chave, ajustes);
 
   MensagemEmail contador;
   contador.destinatarios = destinatarios[1];
-  const bool contadorPdf = estado.checked(C::C_CONTPDF);
-  const std::string nome = estado.text(C::E_EMAILNOME);
+  const bool contadorPdf = ajustes.checked(C::C_CONTPDF);
+  const std::string nome = ajustes.text(C::E_EMAILNOME);
   if (contadorPdf) {
     contador.assunto = "Envio do XML e PDF ref. " + tipo() + ref;
     contador.anexos = {xml, pdf};
@@ -239,9 +249,8 @@ void EmailEntrega::enviar() {
                            semQuemVeja});
   if (semQuemVeja) emCurso_->lampadas.reterCaixas();
   try {
-    fundo_.entregar(
-        {local.contaDoOperador(estado), std::move(cliente), std::move(contador), std::move(backup)},
-        despertar_ ? despertar_->sinal() : nullptr);
+    fundo_.entregar({conta, std::move(cliente), std::move(contador), std::move(backup)},
+                    despertar_ ? despertar_->sinal() : nullptr);
   } catch (const EThread& falha) {
     // Nothing went and nothing waits for the mail's thread: the document completes with every
     // message owed, as after a connection that could not be made.
@@ -373,9 +382,9 @@ void EmailEntrega::adiar(const std::string& motivo, const std::string& naoEnviad
   enviarDepois();
 }
 
-void EmailEntrega::copias(const std::string& chave, int modelo, int numero) {
-  const auto& estado = ctx_.estado;
-  const std::string pasta = Trim(estado.text(C::E_PATHCAMPDF));
+void EmailEntrega::copias(const AjustesDocumento& ajustes, const std::string& chave, int modelo,
+                          int numero) {
+  const std::string pasta = Trim(ajustes.text(C::E_PATHCAMPDF));
   if (pasta.empty() || (modelo != 55 && modelo != 65)) return;
   // Six digits at least; a longer number is written whole.
   std::string digitos = std::to_string(numero);
@@ -389,11 +398,11 @@ void EmailEntrega::copias(const std::string& chave, int modelo, int numero) {
     std::string erro;
     CopiaSegura::Copiar(origem, destino, erro);
   };
-  if (estado.checked(C::C_SXML))
-    copiar(fs::path(estado.text(C::E_PATHNFE)) / (chave + "-nfe.xml"),
+  if (ajustes.checked(C::C_SXML))
+    copiar(fs::path(ajustes.text(C::E_PATHNFE)) / (chave + "-nfe.xml"),
            fs::path(pasta) / (nome + ".xml"));
-  if (estado.checked(C::C_SPDF))
-    copiar(ArvorePastas::PastaEmailEmissao(estado) / (chave + "-nfe.pdf"),
+  if (ajustes.checked(C::C_SPDF))
+    copiar(ArvorePastas::PastaEmailEmissao(ctx_.estado) / (chave + "-nfe.pdf"),
            fs::path(pasta) / (nome + ".pdf"));
 }
 
@@ -418,6 +427,7 @@ void EmailEntrega::concluir(bool enviado, bool completo) {
 
 void EmailEntrega::tentarNovamente() {
   auto& estado = ctx_.estado;
+  novaTentativa_ = chave_;
   estado.setVisible(C::L_XEMAIL, false);
   estado.setVisible(C::P_ERROEMAIL, false);
   if (passoDanfe) {

@@ -18,6 +18,7 @@
 
 namespace jox {
 
+class AjustesDocumento;
 class LimpezaPastas;
 
 // The delivery mail of a document, the pipeline step after the DANFE (timer T_DANFE, lamp
@@ -121,7 +122,7 @@ class EmailEntrega {
   // thread has ended).
   void registrarNoFechamento(bool terminado);
 
-  void copias(const std::string& chave, int modelo, int numero);
+  void copias(const AjustesDocumento& ajustes, const std::string& chave, int modelo, int numero);
   // At a tick while the mail is being sent: what it told so far shown, and once it has ended,
   // the step finished from its outcome.
   void conferirEnvio();
@@ -149,6 +150,8 @@ class EmailEntrega {
     bool semQuemVeja = false;
   };
   std::optional<EmCurso> emCurso_;
+  // The document (its key) whose next sending is the operator's retry after a failed one.
+  std::string novaTentativa_;
   // A tick is showing what the sending told (a box may wait for the operator meanwhile, and the
   // window's event loop tick again).
   bool conferindo_ = false;

@@ -8,9 +8,11 @@
 #include <ctime>
 
 #include "app/core/AjustesDANFE.h"
+#include "app/core/AjustesDocumento.h"
 #include "app/core/ArvorePastas.h"
 #include "app/core/DataHoraRede.h"
 #include "app/core/TravaPastaTrabalho.h"
+#include "app/core/DocumentSession.h"
 #include "app/pipeline/DocumentoAutorizado.h"
 #include "app/pipeline/LinhasDaFalha.h"
 #include "app/pipeline/PassoCadeia.h"
@@ -145,6 +147,8 @@ void Arquivamento::T_TXRXTimer() {
   // A chain cut between its filing and its printed form: that filing ends first.
   if (esperarArquivamento()) retirarEntrada();
   AppState& estado = ctx_.estado;
+  // Filed where the document's own settings say, whatever was saved since it entered the chain.
+  const AjustesDocumento ajustes = ctx_.documento.ajustes();
   const std::string chave = cadeia_.chaveDocumento();
   ctx_.run.ChaveAtual = chave;
 
@@ -164,6 +168,7 @@ void Arquivamento::T_TXRXTimer() {
     m.documento = origem;
     m.emails = ctx_.run.EmailDestinatario;
     m.numero = ctx_.run.NumeroNFAtual;
+    m.ajustes = ajustes.valores();
     if (lida || fs::is_regular_file(fs::symlink_status(entradaAtual, ec))) m.entrada = entradaAtual;
     if (const auto& guardado = autorizado_.guardado(); guardado && guardado->chave == chave)
       m.protocolo = guardado->xml;
@@ -199,7 +204,7 @@ void Arquivamento::T_TXRXTimer() {
     cadeia_.mostrarProcNFe();
     return;
   }
-  const fs::path destino = fs::path(estado.text(C::E_PATHNFE)) / (chave + "-nfe.xml");
+  const fs::path destino = fs::path(ajustes.text(C::E_PATHNFE)) / (chave + "-nfe.xml");
   const fs::path entrada = entradaAtual;
   // What is archived is opened once, never through a link at its name: the kept copy of the text
   // the import read (written now when the send did not), or without one the input as it stands,
@@ -265,6 +270,7 @@ void Arquivamento::T_TXRXTimer() {
   marca.documento = destino;
   marca.emails = ctx_.run.EmailDestinatario;
   marca.numero = ctx_.run.NumeroNFAtual;
+  marca.ajustes = ctx_.documento.ajustes().valores();
   if (comEntrada) {
     marca.entrada = entrada;
     marca.copiaEntrada = copias[1].destino;
@@ -281,7 +287,7 @@ void Arquivamento::T_TXRXTimer() {
   // queued.
   std::vector<fs::path> arquivos = {marcas.arquivo(chave)}, pastas = {marcas.pasta()};
   // The protocol was written without a sync of its own.
-  const fs::path arquivoProtocolo = fs::path(estado.text(C::E_PATHNFE)) / (chave + "-prot.xml");
+  const fs::path arquivoProtocolo = fs::path(ajustes.text(C::E_PATHNFE)) / (chave + "-prot.xml");
   if (fs::is_regular_file(arquivoProtocolo, ec)) {
     arquivos.push_back(arquivoProtocolo);
     pastas.push_back(arquivoProtocolo.parent_path());
@@ -340,6 +346,7 @@ void Arquivamento::falhaArquivamento(const std::string& causa, const std::string
   marca.documento = origem;
   marca.emails = ctx_.run.EmailDestinatario;
   marca.numero = ctx_.run.NumeroNFAtual;
+  marca.ajustes = ctx_.documento.ajustes().valores();
   marca.protocolo = protocolo;
   std::error_code ec;
   if (fs::is_regular_file(fs::symlink_status(entrada, ec))) {
@@ -393,7 +400,7 @@ void Arquivamento::retirarEntrada() {
 
 fs::path Arquivamento::destinoEntrada(const fs::path& entrada, const OpenedFile& aberta,
                                       const std::string& chave) const {
-  const fs::path pasta = ctx_.estado.text(C::E_GRVTXT);
+  const fs::path pasta = ctx_.documento.ajustes().text(C::E_GRVTXT);
   fs::path destino = pasta / entrada.filename();
   // A name already archived with other content (another document the ERP numbered the same)
   // is archived beside it, under the name with the key.
@@ -415,12 +422,12 @@ fs::path Arquivamento::destinoEntrada(const fs::path& entrada, const OpenedFile&
 }
 
 void Arquivamento::prepararDANFE() {
-  AjustarDANFE(ctx_);
+  AjustarDANFE(ctx_.documento.ajustes(), ctx_.danfe);
   ctx_.danfe.PathPDF = (ArvorePastas::PastaEmailEmissao(ctx_.estado) / "").string();
 }
 
 void Arquivamento::prepararDANFCe() {
-  AjustarDANFCe(ctx_);
+  AjustarDANFCe(ctx_.documento.ajustes(), ctx_.danfce);
   ctx_.danfce.PathPDF = (ArvorePastas::PastaEmailEmissao(ctx_.estado) / "").string();
 }
 
@@ -536,7 +543,8 @@ void Arquivamento::naoImpresso(bool nfce, const std::string& causa, const std::s
   const fs::path pdf = ArvorePastas::PastaEmailEmissao(e) / (chave + "-nfe.pdf");
   std::error_code ec;
   if (fs::is_regular_file(pdf, ec)) {
-    const fs::path guardado = fs::path(e.text(C::E_PATHNFE)) / pdf.filename();
+    const fs::path guardado =
+        fs::path(ctx_.documento.ajustes().text(C::E_PATHNFE)) / pdf.filename();
     std::string erro;
     if (CopiaSegura::Copiar(pdf, guardado, erro) != CopiaSegura::Resultado::Falhou)
       texto += "\rO PDF foi guardado em " + guardado.string();
@@ -654,7 +662,8 @@ Arquivamento::RegistroImpressao Arquivamento::registroDaImpressao(const std::str
 }
 
 void Arquivamento::imprimir(bool nfce) {
-  const AppState& e = ctx_.estado;
+  // Previewed and printed as the document's own settings say.
+  const AjustesDocumento e = ctx_.documento.ajustes();
   IFormulariosImpressos& formularios = *ctx_.portas.formularios;
   TNotasFiscais& notas = ctx_.zelt.NotasFiscais();
   // A receipt without SEFAZ's protocol (issued offline) names its copy: the first handed over,

@@ -299,6 +299,8 @@ bool CadeiaEmissao::emitir(bool peloOperador) {
   // From here to its last mail the document is the chain's own: what the operator locates or
   // loads meanwhile stays the operator's, and so the "?" of the main panel says what it did.
   ctx_.documento.exigirCadeia("emissão");
+  // The document takes the settings as they are now, and keeps them to its end.
+  ctx_.documento.tomarAjustes();
   const PassoEmCurso emCurso(*this);
   peloOperador_ = peloOperador;
   somentePdf_ = false;

@@ -196,7 +196,7 @@ void CadeiaEmissao::entradaMudou(const fs::path& arquivo) {
 
 std::string CadeiaEmissao::arquivarEntrada(const fs::path& entrada, const std::string& chave) {
   const std::string nome = entrada.filename().string();
-  const fs::path pastaTxt = ctx_.estado.text(C::E_GRVTXT);
+  const fs::path pastaTxt = ctx_.documento.ajustes().text(C::E_GRVTXT);
   fs::path copia = pastaTxt / entrada.filename();
   std::string erro;
   bool arquivada = false;

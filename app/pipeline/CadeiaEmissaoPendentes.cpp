@@ -43,8 +43,17 @@ const char* PendenciaRetomada(const MarcaPendente& marca) {
                                  : "o email que ficou pendente é enviado agora";
 }
 
+// Whom the messages of a mark's mail go to: as its document kept its settings (a mark of an
+// earlier version kept none: as the settings say now).
+std::array<std::string, DestinatariosEntrega::kMensagens> DestinatariosDaMarca(
+    const AppState& estado, const MarcaPendente& marca) {
+  return DestinatariosEntrega::Textos(AjustesDocumento::Guardados(estado, marca.ajustes),
+                                      marca.emails);
+}
+
 // What a mark still owes: its print, and the messages of its mail that did not go and have
-// someone to go to as the settings say now (0 the customer's, 1 the accountant's, 2 the backup's).
+// someone to go to as its document's settings say (0 the customer's, 1 the accountant's, 2 the
+// backup's).
 struct DevidoDaMarca {
   bool impressao = false;
   std::vector<std::size_t> mensagens;
@@ -173,7 +182,7 @@ std::string CadeiaEmissao::textoDevido(const Devida& devida,
                                        const std::string& texto) const {
   // Nothing is owed of a document without a mark.
   if (!marca) return {};
-  const auto textos = DestinatariosEntrega::Textos(ctx_.estado, marca->emails);
+  const auto textos = DestinatariosDaMarca(ctx_.estado, *marca);
   const DevidoDaMarca d = Devido(*marca, textos);
   bool devido = true;
   switch (devida.pendencia) {
@@ -327,8 +336,7 @@ void CadeiaEmissao::impressoPeloOperador(const std::string& chave) {
   const MarcasPendentes m = marcas();
   std::optional<MarcaPendente> marca = m.ler(chave);
   if (!marca) return;
-  const DevidoDaMarca devido =
-      Devido(*marca, DestinatariosEntrega::Textos(ctx_.estado, marca->emails));
+  const DevidoDaMarca devido = Devido(*marca, DestinatariosDaMarca(ctx_.estado, *marca));
   if (!devido.impressao) return;
   marca->impressaoPendente = false;
   // Printed: what is left is its mail.
@@ -352,8 +360,7 @@ void CadeiaEmissao::naoImpressoPeloOperador(const std::string& chave) {
   // The document in the chain prints itself.
   if (ocupada() && chave == ctx_.documento.chave()) return;
   const std::optional<MarcaPendente> marca = marcas().ler(chave);
-  if (!marca || !Devido(*marca, DestinatariosEntrega::Textos(ctx_.estado, marca->emails)).impressao)
-    return;
+  if (!marca || !Devido(*marca, DestinatariosDaMarca(ctx_.estado, *marca)).impressao) return;
   avisar("Documento " + chave +
              ": a visualização da re-impressão do DANFE foi fechada sem imprimir, e a impressão "
              "que ficou pendente continua pendente. Para concluí-la, re-imprima o DANFE e "
@@ -368,10 +375,10 @@ void CadeiaEmissao::emailEnviadoPeloOperador(const std::string& chave,
   const MarcasPendentes m = marcas();
   std::optional<MarcaPendente> marca = m.ler(chave);
   if (!marca) return;
-  // The messages the next start would send (or tell as owed), to whom the settings say now:
-  // this mail took the place of those whose every recipient it reached, and the others stay
-  // owed.
-  const auto textos = DestinatariosEntrega::Textos(ctx_.estado, marca->emails);
+  // The messages the next start would send (or tell as owed), to whom its document's settings
+  // say: this mail took the place of those whose every recipient it reached, and the others
+  // stay owed.
+  const auto textos = DestinatariosDaMarca(ctx_.estado, *marca);
   const DevidoDaMarca devido = Devido(*marca, textos);
   std::vector<std::size_t>& enviadas = marca->mensagensEnviadas;
   std::vector<std::size_t> entregues, devidas;
@@ -470,6 +477,9 @@ void CadeiaEmissao::terminarPartida() {
 }
 
 bool CadeiaEmissao::retomar(MarcaPendente marca) {
+  // Its owed work goes on with the settings it entered the chain with, SEFAZ's answer about it
+  // and its filing included.
+  ctx_.documento.tomarAjustes(AjustesDocumento::Guardados(ctx_.estado, marca.ajustes));
   const MarcasPendentes m = marcas();
   // A document sent whose verdict was not kept: SEFAZ is asked about it first; one whose verdict
   // was kept is made whole from it.
@@ -496,15 +506,14 @@ bool CadeiaEmissao::retomar(MarcaPendente marca) {
   // A document whose finishing cut the program short again and again is not taken up once more
   // (the program would never start): it stays owed and is told at each start.
   if (marca.retomada >= kMaxRetomadas && !arquivar) {
-    const auto devido = Devido(marca, DestinatariosEntrega::Textos(ctx_.estado, marca.emails));
+    const auto devido = Devido(marca, DestinatariosDaMarca(ctx_.estado, marca));
     if (!devido.impressao && devido.mensagens.empty()) {
       // Nothing is left of it but its end.
       m.remover(chave);
       ctx_.portas.log.linha("Documento " + chave + " concluído: nada mais lhe era devido.");
       return false;
     }
-    avisar(TextoConclusaoInterrompida(marca, devido,
-                                      DestinatariosEntrega::Textos(ctx_.estado, marca.emails)),
+    avisar(TextoConclusaoInterrompida(marca, devido, DestinatariosDaMarca(ctx_.estado, marca)),
            Devida{chave, Pendencia::Conclusao});
     return false;
   }

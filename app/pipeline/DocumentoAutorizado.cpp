@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "app/core/DocumentSession.h"
 #include "app/pipeline/JulgamentoSefaz.h"
 #include "app/pipeline/Transmissao.h"
 #include "component/TZeltNFe.h"
@@ -243,7 +244,7 @@ void DocumentoAutorizado::GravarProtocolo(const std::string* lido) {
   const std::string chave = retorno.ChaveNFe();
   if (protocolos.Count() > 0 && !chave.empty()) {
     const fs::path arquivo =
-        fs::path(ctx_.estado.text(C::E_PATHNFE)) / (chave + "-prot.xml");
+        fs::path(ctx_.documento.ajustes().text(C::E_PATHNFE)) / (chave + "-prot.xml");
     // Its content and name reach the disk with the filed document's, in the filing's syncs,
     // before the input may go; a power loss before then leaves the input queued.
     WriteFileAtomic(arquivo, DobraAcentos::DobrarProtocolo(protocolos.Items(0).XMLprotDFe),
@@ -256,7 +257,8 @@ void DocumentoAutorizado::GravarProtocolo(const std::string& chave, const std::s
                                           const std::string* lido, bool substituir) {
   // The filing right after the check makes the same call: what the check just wrote, and
   // nothing of the program's has touched since, is not read and compared again.
-  Gravado este{chave, protocolo, fs::path(ctx_.estado.text(C::E_PATHNFE)) / (chave + "-prot.xml"),
+  Gravado este{chave, protocolo,
+               fs::path(ctx_.documento.ajustes().text(C::E_PATHNFE)) / (chave + "-prot.xml"),
                documentoTrabalho(chave)};
   const fs::path& arquivo = este.arquivo;
   const fs::path& documento = este.documento;

@@ -3,6 +3,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "app/core/DocumentSession.h"
 #include "app/pipeline/ConfiguracaoDoEnvio.h"
 #include "app/pipeline/ConsultaSemEfeitos.h"
 #include "app/pipeline/ContingenciaOffline.h"
@@ -59,6 +60,7 @@ bool EnvioMarcado::marcar() {
   marca.documento = autorizado_.documentoTrabalho(chave);
   marca.emails = ctx_.run.EmailDestinatario;
   marca.numero = ctx_.run.NumeroNFAtual;
+  marca.ajustes = ctx_.documento.ajustes().valores();
   const fs::path entrada = cadeia_.entrada();
   std::error_code ec;
   if (fs::is_regular_file(fs::symlink_status(entrada, ec))) marca.entrada = entrada;

@@ -107,6 +107,9 @@ std::optional<std::vector<std::size_t>> LerEnviadas(std::string_view texto) {
   }
 }
 
+// The kept settings' lines: the prefix, then the setting's name.
+constexpr std::string_view kPrefixoAjuste = "AJUSTE_";
+
 // A number the mark's writer never gives: the mark is no mark of this program's.
 std::nullopt_t NumeroForaDaMarca(const std::string& chave, std::string& motivo) {
   motivo = "o valor " + chave + " da marca não é um número que ela possa ter";
@@ -177,6 +180,13 @@ std::optional<MarcaPendente> MarcaDoRegistro(const fs::path& arquivo,
       const auto criada = ParseInteger<std::int64_t>(valor, 0);
       if (!criada) return NumeroForaDaMarca(chave, motivo);
       m.criada = *criada;
+    } else if (chave.starts_with(kPrefixoAjuste)) {
+      const std::string nome = chave.substr(kPrefixoAjuste.size());
+      if (!AjustesDocumento::ValorValido(nome, valor)) {
+        motivo = "o valor " + chave + " da marca não é um valor que esse ajuste possa ter";
+        return std::nullopt;
+      }
+      m.ajustes.emplace_back(nome, valor);
     }
   }
   if (!comPasso || m.chave != nome->chave) {
@@ -275,12 +285,29 @@ std::size_t PosicaoDoNome(Temporizador passo) {
   }
 }
 
+// Why the mark's input is in none of the watch folders it may be in: the one its document came
+// from, as the mark kept it, and the one the settings name now (a mark of an earlier version
+// kept none). A folder changed on the settings page while the document was on its way leaves
+// its input where it was taken from.
+std::optional<std::string> EntradaForaDoLugar(const MarcaPendente& m, const LugaresDoPrograma& l) {
+  auto motivo = l.entradaDaPasta(m.entrada);
+  if (!motivo) return motivo;
+  const auto guardada = std::find_if(m.ajustes.begin(), m.ajustes.end(), [](const auto& a) {
+    return a.first == NomeControle(Controle::E_PATHTXT);
+  });
+  if (guardada == m.ajustes.end() || !fs::path(guardada->second).is_absolute()) return motivo;
+  LugaresDoPrograma doDocumento = l;
+  doDocumento.entrada = guardada->second;
+  if (!doDocumento.entradaDaPasta(m.entrada)) return std::nullopt;
+  return motivo;
+}
+
 // Why a mark's paths cannot be used; none when each stands where its role allows.
 std::optional<std::string> ForaDoLugar(const MarcaPendente& m, const LugaresDoPrograma& l) {
   const bool naoArquivado = m.passo == Temporizador::T_TXRX || m.passo == Temporizador::T_VALIDOU;
   auto motivo = naoArquivado ? l.documentoDeTrabalho(m.documento, m.chave)
                              : l.documentoArquivado(m.documento, m.chave);
-  if (!motivo && !m.entrada.empty()) motivo = l.entradaDaPasta(m.entrada);
+  if (!motivo && !m.entrada.empty()) motivo = EntradaForaDoLugar(m, l);
   if (!motivo && !m.copiaEntrada.empty()) motivo = l.copiaDeEntrada(m.copiaEntrada);
   return motivo;
 }
@@ -343,7 +370,7 @@ RegistroDevido RegistroDaMarca(const MarcaPendente& original) {
     throw EFile("Passo inválido para a marca pendente: " +
                 std::string(Definicao(marca.passo).nome));
   RegistroDevido r;
-  r.valores.reserve(13);
+  r.valores.reserve(13 + marca.ajustes.size());
   r.acrescentar("CHAVE", marca.chave);
   r.acrescentar("PASSO", std::string(Definicao(marca.passo).nome));
   r.acrescentar("CRIADA", std::to_string(marca.criada));
@@ -360,6 +387,8 @@ RegistroDevido RegistroDaMarca(const MarcaPendente& original) {
   // Only a mark whose print or mail is owed says so.
   if (marca.impressaoPendente) r.acrescentar("IMPRESSAOPENDENTE", "S");
   if (marca.emailPendente) r.acrescentar("EMAILPENDENTE", "S");
+  for (const auto& [nome, valor] : marca.ajustes)
+    r.acrescentar(std::string(kPrefixoAjuste) + nome, valor);
   return r;
 }
 
@@ -379,6 +408,8 @@ MarcaPendente Datada(const MarcaPendente& marca) {
 std::optional<MarcaPendente> ComoLida(const MarcaPendente& marca) {
   for (const fs::path* p : {&marca.documento, &marca.entrada, &marca.copiaEntrada})
     if (p->native().find('\0') != std::string::npos) return std::nullopt;
+  for (const auto& [nome, valor] : marca.ajustes)
+    if (!AjustesDocumento::ValorValido(nome, valor)) return std::nullopt;
   return ComoEscrita(marca);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/AjustesDocumento.h"
 #include "app/core/Controle.h"
 #include "app/pipeline/LugaresDoPrograma.h"
 #include "owed/RegistrosDevidos.h"
@@ -53,6 +54,10 @@ struct MarcaPendente {
   // When its document's first mark was written (nanoseconds of the system clock), the order a
   // start finishes marks in; 0 for a mark of an earlier version, which its file's time orders.
   std::int64_t criada = 0;
+  // The settings its document entered the chain with (AjustesDocumento::valores), which its owed
+  // work goes on with: its recipients, its folders, its forms. Empty for a mark of an earlier
+  // version, whose owed work takes the settings as they are then.
+  AjustesDocumento::Valores ajustes = {};
   bool operator==(const MarcaPendente&) const = default;
 };
 

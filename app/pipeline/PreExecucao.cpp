@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/core/DocumentSession.h"
 #include "component/TZeltNFe.h"
 #include "model/TextUtils.h"
 #include "platform/ParseNumber.h"
@@ -36,14 +37,21 @@ void PreExecucao::iniciar() {
   ctx_.estado.setVisible(C::P_HOMO);
   ctx_.run.PreExecucaoHomologacao = true;
   pastaDeTrabalho("HOMO");
-  configuracao_.aplicarAmbiente(false);
+  ambiente(false);
+}
+
+void PreExecucao::ambiente(bool producao) {
+  // A mode of the window as a whole: the operator's configuration follows it as the chain's does,
+  // so the next document takes it as it enters the chain.
+  configuracao_.aplicarAmbiente(producao);
+  ctx_.documento.foraDaCadeia([this, producao] { configuracao_.aplicarAmbiente(producao); });
 }
 
 void PreExecucao::retornarProducao() {
   ctx_.estado.setVisible(C::P_HOMO, false);
   ctx_.run.PreExecucaoHomologacao = false;
   pastaDeTrabalho("GERAXML");
-  if (ctx_.estado.checked(C::R_AMBPROD)) configuracao_.aplicarAmbiente(true);
+  if (ctx_.estado.checked(C::R_AMBPROD)) ambiente(true);
 }
 
 }  // namespace jox

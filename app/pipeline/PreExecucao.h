@@ -35,6 +35,8 @@ class PreExecucao {
 
  private:
   void pastaDeTrabalho(const char* nome);
+  // The environment and its NFC-e security code on the component, in both sets.
+  void ambiente(bool producao);
 
   AppContext& ctx_;
   PaginaConfiguracao& configuracao_;

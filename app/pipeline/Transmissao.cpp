@@ -136,6 +136,9 @@ void Transmissao::enviarEpec() {
   certificados.SetSenha(estado.text(C::E_CERTSENHA));
 
   const TNFe& nfe = ctx_.zelt.NotasFiscais().Items(0).NFe();
+  // Sent as the document is (its model, emission type and environment), as its batch would be.
+  ConfiguracaoDoEnvio configuracao(ctx_.zelt.Configuracoes());
+  configuracao.aplicar(nfe);
   TEventoNFe& eventos = ctx_.zelt.EventoNFe();
   eventos.Evento.Clear();
   eventos.idLote = 1;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "support/TestSockets.h"
+#include "support/TestSupport.h"
 #include "tests/mail/AvisosGravados.h"
 #include "tests/mail/CorreioDeTeste.h"
 
@@ -57,8 +58,9 @@ class EnvioEmailOperadorTest : public testing::Test {
 
 TEST_F(EnvioEmailOperadorTest, ThreeMessagesInOrderOverOneConnection) {
   test::WriteFile(dir_ / "chave-nfe.xml", "<nfeProc/>");
+  test::WriteFile(dir_ / "chave-nfe.pdf", "%PDF-1.4");
   MensagemEmail cliente = Mensagem("A@X.COM,B@Y.COM", "Envio do PDF ref. R.P.S. Nº: 000123.");
-  cliente.anexos = {dir_ / "chave-nfe.xml", dir_ / "nao-existe.pdf"};
+  cliente.anexos = {dir_ / "chave-nfe.xml", dir_ / "chave-nfe.pdf"};
   const ResultadoEnvioEmail r = envio_.entregarTresMensagens(
       Conta(), cliente, Mensagem("contador1@x.com, contador2@y.com", "Contador"),
       Mensagem("backup@empresa.com.br", "Backup"));
@@ -81,8 +83,9 @@ TEST_F(EnvioEmailOperadorTest, ThreeMessagesInOrderOverOneConnection) {
   EXPECT_EQ(doCliente.fromAddress, test::CorreioDeTeste::kConta);
   EXPECT_EQ(doCliente.fromName, "Empresa Teste");
   EXPECT_EQ(doCliente.body, "Em anexo o arquivo: \n\nnota.xml\n");
-  ASSERT_EQ(doCliente.attachments.size(), 1u);  // the missing PDF is left out
+  ASSERT_EQ(doCliente.attachments.size(), 2u);
   EXPECT_EQ(doCliente.attachments[0].fileName, "chave-nfe.xml");
+  EXPECT_EQ(doCliente.attachments[1].fileName, "chave-nfe.pdf");
   const test::InspectedMail doContador = test::InspectMail(mensagens[1].data, dir_ / "contador");
   EXPECT_THAT(doContador.to, ElementsAre("contador1@x.com", "contador2@y.com"));
 
@@ -262,17 +265,81 @@ TEST_F(EnvioEmailOperadorTest, OnlyRegularFilesAreAttachedAndTheRestIsLogged) {
   std::filesystem::create_directory(dir_ / "chave-pasta.xml");
   MensagemEmail m = Mensagem("cliente@x.com", "Tela");
   m.anexos = {dir_ / "chave-nfe.xml", dir_ / "chave-link.xml", dir_ / "chave-pasta.xml",
-              "/dev/null", dir_ / "nao-existe.pdf"};
+              "/dev/null"};
   const ResultadoEnvioEmail r =
       envio_.enviar(Conta(), RelatoFalhaEmail::Caixa(kTelaConexaoFalhou), {m});
   EXPECT_FALSE(r.falha);
   const test::InspectedMail lida = correio_.unica(dir_ / "lida");
   ASSERT_EQ(lida.attachments.size(), 1u);
   EXPECT_EQ(lida.attachments[0].fileName, "chave-nfe.xml");
-  // A missing file is left out quietly, as the callers expect; the others are named in the log.
+  // What is no file of its own is named in the log.
   EXPECT_THAT(avisos_.logs, ElementsAre(HasSubstr("chave-link.xml não é um arquivo comum"),
                                         HasSubstr("chave-pasta.xml não é um arquivo comum"),
                                         HasSubstr("/dev/null não é um arquivo comum")));
+}
+
+// A file a message attaches that is not there, or cannot be read, fails that message, named: it
+// is not sent without it. The three messages of a document's delivery: the customer's failure
+// skips the others, as any failure of it does.
+TEST_F(EnvioEmailOperadorTest, AnAttachmentMissingOrUnreadableFailsItsMessageNamingIt) {
+  const std::filesystem::path xml = dir_ / "chave-nfe.xml";
+  const std::filesystem::path pdf = dir_ / "chave-nfe.pdf";
+  struct Caso {
+    const char* nome;
+    std::function<void()> preparar;
+    std::string causa;
+  };
+  const Caso casos[] = {
+      {"PDF missing", [&] { std::filesystem::remove(pdf); },
+       "O anexo " + pdf.string() + " não foi encontrado. A mensagem não foi enviada."},
+      {"XML without read permission",
+       [&] { std::filesystem::permissions(xml, std::filesystem::perms::none); },
+       "O anexo " + xml.string() + " não pôde ser lido. A mensagem não foi enviada."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    test::WriteFile(xml, "<nfeProc/>");
+    std::filesystem::permissions(
+        xml, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    test::WriteFile(pdf, "%PDF-1.4");
+    c.preparar();
+    avisos_ = AvisosGravados();
+    MensagemEmail cliente = Mensagem("cliente@x.com", "Cliente");
+    cliente.anexos = {xml, pdf};
+    MensagemEmail contador = Mensagem("contador@x.com", "Contador");
+    contador.anexos = {xml};
+    MensagemEmail backup = Mensagem("backup@x.com", "Backup");
+    backup.anexos = {xml};
+    ResultadoEnvioEmail r;
+    ASSERT_TRUE(test::SemLeituraDeRoot([&] {
+      r = envio_.entregarTresMensagens(Conta(), std::move(cliente), std::move(contador),
+                                       std::move(backup));
+    }));
+    EXPECT_EQ(SemMotivo(r),
+              (ResultadoEnvioEmail{
+                  true, false, {Estado::Falhou, Estado::NaoComposta, Estado::NaoComposta}}));
+    EXPECT_EQ(r.motivo, c.causa);
+    EXPECT_THAT(
+        avisos_.vistos,
+        Contains("painel: O envio do email para o seu cliente FALHOU !!! / A falha no envio "
+                 "pode ocorrer por vários motivos: / " +
+                 c.causa));
+    EXPECT_THAT(avisos_.logs, Contains(HasSubstr(c.causa)));
+    EXPECT_THAT(Rcpts(), IsEmpty()) << "a message went without its attachment";
+  }
+
+  // A screen's mail (the mail tools) refuses the same way, in its box.
+  std::filesystem::remove(pdf);
+  avisos_ = AvisosGravados();
+  MensagemEmail m = Mensagem("cliente@x.com", "Tela");
+  m.anexos = {pdf};
+  const ResultadoEnvioEmail r =
+      envio_.enviar(Conta(), RelatoFalhaEmail::Caixa(kTelaConexaoFalhou), {m});
+  EXPECT_EQ(SemMotivo(r), (ResultadoEnvioEmail{true, false, {Estado::Falhou}}));
+  EXPECT_THAT(avisos_.vistos,
+              ElementsAre("caixa: O envio do email falhou !!!\rO anexo " + pdf.string() +
+                          " não foi encontrado. A mensagem não foi enviada."));
+  EXPECT_THAT(Rcpts(), IsEmpty());
 }
 
 TEST_F(EnvioEmailOperadorTest, UntrustedServerIsAConnectionFailureAndHearsNoPassword) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <tuple>
 
 #include "component/services/TNFeConsulta.h"
 #include "component/services/TNFeEnvEvento.h"
@@ -141,6 +142,74 @@ TEST_F(DocumentSessionTest, AChainStepReachedWithoutItsDocumentRefuses) {
   EXPECT_THROW(sessao().exigirCadeia("T_TX"), std::logic_error);
   const DocumentSession::Uso uso(sessao());
   EXPECT_NO_THROW(sessao().exigirCadeia("T_TX"));
+}
+
+// The component's configuration a document is made and sent by is the chain's own once a
+// document entered it: an operator's import of an NFC-e, or the settings page choosing another
+// environment or emission type meanwhile, set the operator's; the chain's document keeps those
+// it entered with, and the next one takes the operator's as they are then.
+TEST_F(DocumentSessionTest, TheComponentsConfigurationIsTheChainsOwnFromItsDocumentsEntry) {
+  TConfiguracoesNFe& conf = n.core.zelt.Configuracoes();
+  const auto configuracao = [&] {
+    return std::make_tuple(conf.Geral().ModeloDF(), conf.Geral().FormaEmissao(),
+                           conf.WebServices().Ambiente, conf.Geral().CSC());
+  };
+  conf.Geral().SetModeloDF(moNFe);
+  conf.Geral().SetFormaEmissao(teDPEC);
+  conf.WebServices().Ambiente = taProducao;
+  conf.Geral().SetCSC("CSC-PRODUCAO");
+  const auto entrou = configuracao();
+  {
+    const DocumentSession::Uso uso(sessao());
+    sessao().tomarAjustes();
+  }
+  // The operator meanwhile.
+  conf.Geral().SetModeloDF(moNFCe);
+  conf.Geral().SetFormaEmissao(teNormal);
+  conf.WebServices().Ambiente = taHomologacao;
+  conf.Geral().SetCSC("CSC-HOMOLOGACAO");
+  const auto doOperador = configuracao();
+  {
+    const DocumentSession::Uso uso(sessao());
+    EXPECT_EQ(configuracao(), entrou);
+    // The window's events handled inside a step meet the operator's.
+    sessao().foraDaCadeia([&] { EXPECT_EQ(configuracao(), doOperador); });
+    EXPECT_EQ(configuracao(), entrou);
+  }
+  EXPECT_EQ(configuracao(), doOperador);
+  // The next document enters with the operator's.
+  const DocumentSession::Uso uso(sessao());
+  sessao().tomarAjustes();
+  EXPECT_EQ(configuracao(), doOperador);
+}
+
+// The settings a document entered the chain with are what its steps read to its end; a setting
+// saved meanwhile is what the operator's screens read, and what the next document takes. Before
+// any document entered, the chain reads the settings as they are.
+TEST_F(DocumentSessionTest, TheChainsDocumentReadsTheSettingsItEnteredWith) {
+  AppState& e = n.core.estado;
+  e.setText(Controle::E_EMAILCONT, "contador@contabil.com.br");
+  e.setChecked(Controle::R_AMBPROD);
+  {
+    const DocumentSession::Uso uso(sessao());
+    EXPECT_EQ(sessao().ajustes().text(Controle::E_EMAILCONT), "contador@contabil.com.br");
+    sessao().tomarAjustes();
+  }
+  e.setText(Controle::E_EMAILCONT, "novo@contabil.com.br");
+  e.setChecked(Controle::R_AMBHOMO);
+  EXPECT_EQ(sessao().ajustes().text(Controle::E_EMAILCONT), "novo@contabil.com.br");
+  {
+    const DocumentSession::Uso uso(sessao());
+    EXPECT_EQ(sessao().ajustes().text(Controle::E_EMAILCONT), "contador@contabil.com.br");
+    EXPECT_TRUE(sessao().ajustes().checked(Controle::R_AMBPROD));
+    EXPECT_FALSE(sessao().ajustes().checked(Controle::R_AMBHOMO));
+    sessao().foraDaCadeia(
+        [&] { EXPECT_EQ(sessao().ajustes().text(Controle::E_EMAILCONT), "novo@contabil.com.br"); });
+  }
+  const DocumentSession::Uso uso(sessao());
+  sessao().tomarAjustes();
+  EXPECT_EQ(sessao().ajustes().text(Controle::E_EMAILCONT), "novo@contabil.com.br");
+  EXPECT_TRUE(sessao().ajustes().checked(Controle::R_AMBHOMO));
 }
 
 TEST_F(DocumentSessionTest, OutsideTheChainThePumpIsThePumpAlone) {

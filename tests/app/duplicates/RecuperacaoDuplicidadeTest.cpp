@@ -63,6 +63,8 @@ class RecuperacaoDuplicidadeTest : public EmissaoFixture {
     smtp_ = std::make_unique<SmtpTestServer>(o);
     WriteFile(trabalho() / "email.jox", "CAEMAIL|" + servidor_.caPem.string() + "\r\n");
     Reiniciar();
+    // The program's own printed forms: the mail carries the PDF they make.
+    UsarFormulariosReais();
     AppState& e = estado();
     e.setText(C::E_HOST, "127.0.0.1");
     e.setText(C::E_PORTA, std::to_string(smtp_->Port()));

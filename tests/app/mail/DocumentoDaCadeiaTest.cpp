@@ -30,8 +30,10 @@
 #include "support/SimuladorConsultas.h"
 #include "txt/Auditor.h"
 #include "support/SimuladorEventos.h"
+#include "support/TestSockets.h"
 #include "tests/fixtures/FormularioDeTeste.h"
 #include "tests/fixtures/app/EmissaoComEmailFixture.h"
+#include "txt/Auditor.h"
 
 namespace jox::test {
 namespace {
@@ -110,6 +112,10 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
   void SoltarRps() {
     fs::copy_file(TestDataDir() / "nfse" / "rps_000123.txt", entrada() / "0000799_RPS.txt");
   }
+  // An NFC-e (number 77) the ERP drops, first in the watch folder.
+  void SoltarNFCe() {
+    fs::copy_file(TestDataDir() / "txt" / "nfce_cartao.txt", entrada() / "0000798.txt");
+  }
 
   // The operator's document issued whole, its mails sent; the server forgets them.
   void EmitirDoOperador() {
@@ -172,6 +178,21 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
   };
   static std::vector<Tela> Telas() {
     return {
+        // Its import sets the component's model for an NFC-e, whatever the chain sends (its EPEC
+        // too: below); the ERP takes its file back once looked at.
+        {"pré-visualização de NFC-e",
+         [](DocumentoDaCadeia& t) {
+           t.SoltarNFCe();
+           t.programa->ferramentasDocumento.Imag_previewClick();
+           fs::remove(t.entrada() / "0000798.txt");
+         },
+         [](DocumentoDaCadeia& t, std::size_t) {
+           return std::any_of(t.impressora.jobs.begin(), t.impressora.jobs.end(),
+                              [](const auto& j) {
+                                return j.preview && j.previewJob.caption == "DANFC-e";
+                              });
+         },
+         77},
         {"SINTEGRA",
          [](DocumentoDaCadeia& t) {
            t.SoltarDaPasta();
@@ -1156,6 +1177,131 @@ INSTANTIATE_TEST_SUITE_P(Modelos, DocumentoCanceladoNaPartida,
                          [](const testing::TestParamInfo<CasoCancelada>& i) {
                            return std::string(i.param.nome);
                          });
+
+// An operator's preview of an NFC-e while the chain's NF-e waits to send its EPEC: the preview's
+// import sets the component's model for its NFC-e, and the chain's EPEC goes as its own NF-e's
+// all the same.
+TEST_F(DocumentoDaCadeia, AnNFCePreviewBeforeAnNFesEPECLeavesItsSendItsOwn) {
+  estado().setChecked(C::R_NORMAL, false);
+  estado().setChecked(C::R_EPEC);
+  SoltarPara(801, Cliente(801));
+  const std::string lido801 = ReadFile(entrada() / "0000801.txt");
+  programa->emissao.cadeia.I_EMITEClick();
+  ASSERT_TRUE(estado().visible(C::P_OUTROS));
+  estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
+  estado().setVisible(C::P_OUTROS, false);
+  programa->emissao.importacao.importarEntrada();
+  Rodar([&] { return estado().timerOn(T::T_XML); });
+  ASSERT_TRUE(estado().timerOn(T::T_XML));
+
+  SoltarNFCe();
+  programa->ferramentasDocumento.Imag_previewClick();
+  ASSERT_TRUE(std::any_of(impressora.jobs.begin(), impressora.jobs.end(), [](const auto& j) {
+    return j.preview && j.previewJob.caption == "DANFC-e";
+  })) << "the NFC-e was not previewed";
+
+  RodarCadeia();
+  ConferirCadeia(801, 0, 0, 0, lido801);
+  EXPECT_TRUE(fs::exists(entrada() / "0000798.txt"));
+}
+
+// The settings the page saves while a document is on its way (the environment, the recipients,
+// the mail server, the watch folder, the forms' options, copies and printer) apply from the next
+// document: the one on its way is sent, filed, printed and mailed with those it entered the
+// chain with, at each of its points, and so it is by the start that finishes it after a crash
+// there; the page says so. The document enters with the items' additional information not
+// printed, chosen while nothing was on its way: its printed form leaves it out.
+TEST_F(DocumentoDaCadeia, ASettingsSaveDuringADocumentAppliesFromTheNextOne) {
+  const fs::path entrada2 = Pasta("entrada2");
+  fs::create_directories(entrada2);
+  const std::string portaSemServidor = std::to_string(FreeLocalPort());
+  // The settings each document enters with.
+  const auto ajustesDaEntrada = [&] {
+    estado().setChecked(C::R_AMBPROD);
+    estado().setText(C::E_EMAILCONT, kContador);
+    estado().setText(C::E_EMAILBKP, kBackup);
+    estado().setText(C::E_PORTA, std::to_string(smtp_->Port()));
+    estado().setText(C::E_PATHTXT, entrada().string());
+    estado().setChecked(C::R_DANFEINFADPRODNAO);
+    estado().setValue(C::S_NUMCOPIAS, 1);
+    estado().setText(C::E_NOMEIMP, "");
+  };
+  // What the page saves meanwhile, and what a start brings back after it.
+  const auto ajustesNovos = [&] {
+    estado().setChecked(C::R_AMBHOMO);
+    estado().setText(C::E_EMAILCONT, "novo.contador@contabil.com.br");
+    estado().setText(C::E_EMAILBKP, "novo.backup@empresa.com.br");
+    estado().setText(C::E_PORTA, portaSemServidor);
+    estado().setText(C::E_PATHTXT, entrada2.string());
+    estado().setChecked(C::R_DANFEINFADPRODSEP);
+    estado().setValue(C::S_NUMCOPIAS, 2);
+    estado().setText(C::E_NOMEIMP, "Impressora do Estoque");
+  };
+  struct Caso {
+    const char* nome;
+    T ponto;
+    bool reinicio;
+  };
+  const Caso casos[] = {
+      {"envio", T::T_VALIDOU, false},
+      {"arquivamento", T::T_TXRX, false},
+      {"impressão", T::T_TX, false},
+      {"email", T::T_DANFE, false},
+      {"arquivamento e reinício", T::T_TXRX, true},
+      {"impressão e reinício", T::T_TX, true},
+      {"email e reinício", T::T_DANFE, true},
+  };
+  int numero = 810;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    fs::remove_all(Pasta("Pendentes/Invalidas"));
+    ajustesDaEntrada();
+    SoltarPara(numero, Cliente(numero));
+    const std::string lido = ReadFile(entrada() / ("0000" + std::to_string(numero) + ".txt"));
+    const std::size_t desde = smtp_->Messages().size();
+    const int enviosAntes = Envios();
+    programa->emissao.cadeia.I_EMITEClick();
+    Rodar([&] { return estado().timerOn(c.ponto); });
+    ASSERT_TRUE(estado().timerOn(c.ponto));
+
+    portas.dialogs.mensagens.clear();
+    programa->core.configuracao.Image36Click();
+    ajustesNovos();
+    programa->core.configuracao.Image11Click();
+    EXPECT_THAT(mensagens(),
+                ElementsAre("Os ajustes alterados valem a partir da próxima N.F.e./N.F.C.e.; a "
+                            "N.F.e. nº " +
+                            std::to_string(numero) +
+                            ", que está sendo emitida, termina com os ajustes com que começou."));
+    if (c.reinicio) {
+      // A crash there, and a start with the settings saved; the server a start's owed mail goes
+      // through is the one the settings name then (how a mail that failed on it is mended).
+      Reiniciar();
+      Configurar();
+      ajustesNovos();
+      estado().setText(C::E_PORTA, std::to_string(smtp_->Port()));
+      programa->emissao.aoAbrirPainel();
+    }
+    RodarCadeia();
+    ConferirCadeia(numero, enviosAntes, desde, 1, lido);
+    EXPECT_THAT(Arquivos(entrada2), IsEmpty());
+    EXPECT_FALSE(fs::exists(Pasta("Pendentes/Invalidas")))
+        << "a mark of the document was set aside";
+
+    const std::string chave = ChaveDoNumero(numero);
+    int impressas = 0;
+    for (const auto& j : impressora.jobs) {
+      if (j.preview || j.job.title != chave) continue;
+      ++impressas;
+      EXPECT_EQ(j.copies, 1);
+      EXPECT_EQ(j.printer, "");
+      EXPECT_THAT(FormularioDeTeste::Texto(j), Not(HasSubstr("ITEM 1 DO PEDIDO")));
+    }
+    EXPECT_EQ(impressas, 1);
+    EXPECT_THAT(ReadFile(Nfe() / (chave + "-nfe.xml")), HasSubstr("<tpAmb>1</tpAmb>"));
+    ++numero;
+  }
+}
 
 }  // namespace
 }  // namespace jox::test

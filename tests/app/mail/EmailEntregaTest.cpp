@@ -444,6 +444,67 @@ TEST_F(EmailEntregaTest, RefusedCustomerStopsTheOtherMailsAndTheRetryRunsTheDanf
   EXPECT_FALSE(estado().visible(C::L_XEMAIL));
 }
 
+// The filed XML (or the PDF) is not where the mail looks: no message goes without it. With the
+// operator there, the panel of a failed customer mail names the file, and the chain waits there;
+// with nobody there, the failure is told naming it and the document completes with its whole mail
+// owed.
+TEST_F(EmailEntregaTest, AnAttachmentThatIsNotThereIsAFailedMailThatStaysOwed) {
+  struct Caso {
+    const char* nome;
+    bool semOperador;
+    fs::path faltando;
+  };
+  const Caso casos[] = {
+      {"XML, operator there", false, xml_},
+      {"PDF, nobody there", true, pdf_},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    documento(55, 123);
+    fs::remove(c.faltando);
+    estado().setVisible(C::L_XEMAIL, false);
+    estado().setVisible(C::P_ERROEMAIL, false);
+    estado().setTimerOn(Temporizador::T_EMAIL, false);
+    n_.portas.dialogs.mensagens.clear();
+    std::vector<std::string> avisos;
+    int adiadas = 0, entregues = 0;
+    entrega_.semOperador = [&] { return c.semOperador; };
+    entrega_.avisarFalha = [&](const std::string& chave, const std::string& texto) {
+      EXPECT_EQ(chave, chave_);
+      avisos.push_back(texto);
+    };
+    entrega_.marca.adiada = [&](const std::string&) { ++adiadas; };
+    entrega_.marca.entregue = [&](const std::string&) { ++entregues; };
+    executar();
+
+    const std::string causa =
+        "O anexo " + c.faltando.string() + " não foi encontrado. A mensagem não foi enviada.";
+    EXPECT_THAT(servidor_->Messages(), IsEmpty()) << "a message went without its attachment";
+    EXPECT_EQ(entregues, 0);
+    EXPECT_EQ(estado().text(C::L_ERROEMAIL4),
+              "Emails desta nota que não foram enviados: cliente (A@X.COM; B@Y.COM), contador "
+              "(contador@contabil.com.br), backup (backup@empresa.com.br).");
+    if (c.semOperador) {
+      EXPECT_THAT(avisos, ElementsAre("O email da N.F.e. nº 123 não foi enviado: " + causa + " " +
+                                      estado().text(C::L_ERROEMAIL4) +
+                                      " Ele é enviado quando o aplicativo iniciar de novo."));
+      EXPECT_EQ(adiadas, 1);
+      EXPECT_FALSE(estado().visible(C::P_ERROEMAIL));
+      EXPECT_TRUE(concluiu());
+    } else {
+      EXPECT_THAT(avisos, IsEmpty());
+      EXPECT_TRUE(estado().visible(C::P_ERROEMAIL));
+      EXPECT_EQ(estado().text(C::L_ERROEMAIL1), "O envio do email para o seu cliente FALHOU !!!");
+      EXPECT_EQ(estado().text(C::L_ERROEMAIL3), causa);
+      EXPECT_FALSE(concluiu());
+      // "Send later": the document completes with its mail owed.
+      entrega_.Button14Click();
+      EXPECT_EQ(adiadas, 1);
+      EXPECT_TRUE(concluiu());
+    }
+  }
+}
+
 TEST_F(EmailEntregaTest, FailedAccountantMailIsToldAndTheBackupStillGoes) {
   servidor_->RefuseRecipient("contador@contabil.com.br");
   executar();

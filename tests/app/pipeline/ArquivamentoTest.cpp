@@ -17,6 +17,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/core/AjustesDANFE.h"
 #include "app/pipeline/DocumentoAutorizado.h"
 #include "model/TextFile.h"
 #include "model/TextUtils.h"
@@ -73,6 +74,98 @@ class Arquivo : public EmissaoFixture {
     return r;
   }
 };
+
+// Every option of the settings page's DANFE and receipt tabs reaches both sets of forms: chosen
+// on the page, each is in the options the operator's tools print with, and in those the printed
+// form's step of the next document to enter the chain makes its form with.
+TEST_F(Arquivo, EveryOptionOfTheSettingsPageReachesTheOperatorsFormsAndTheChains) {
+  const fs::path logo = Pasta("logo.png"), logoC = Pasta("logoc.png"), marca = Pasta("marca.png");
+  for (const fs::path& f : {logo, logoC, marca}) WriteFile(f, "figura");
+  using Conferir = std::function<bool(const OpcoesDANFE&, const OpcoesDANFCe&)>;
+  struct Opcao {
+    const char* nome;
+    std::function<void(AppState&)> escolher;
+    Conferir tem;
+  };
+  const Opcao opcoes[] = {
+      {"Impressora", [](AppState& e) { e.setText(C::E_NOMEIMP, "Impressora A"); },
+       [](const OpcoesDANFE& d, const OpcoesDANFCe&) { return d.Impressora == "Impressora A"; }},
+      {"Largura do logo", [](AppState& e) { e.setValue(C::S_DANFELARG, 120); },
+       [](const OpcoesDANFE& d, const OpcoesDANFCe&) { return d.TamanhoLogoWidth == 120; }},
+      {"Altura do logo", [](AppState& e) { e.setValue(C::S_DANFEALT, 60); },
+       [](const OpcoesDANFE& d, const OpcoesDANFCe&) { return d.TamanhoLogoHeight == 60; }},
+      {"Recuo do logo", [](AppState& e) { e.setValue(C::S_DANFERECUO, 5); },
+       [](const OpcoesDANFE& d, const OpcoesDANFCe&) { return d.RecuoLogo == 5; }},
+      {"Largura do código", [](AppState& e) { e.setValue(C::S_DANFELARGCOD, 60); },
+       [](const OpcoesDANFE& d, const OpcoesDANFCe&) { return d.LarguraCodProd == 60; }},
+      {"Casas decimais", [](AppState& e) { e.setValue(C::S_DANFEDECIMAIS, 4); },
+       [](const OpcoesDANFE& d, const OpcoesDANFCe&) { return d.CasasDecimaisqCom == 4; }},
+      {"Marca d'água", [&](AppState& e) { e.setText(C::E_PATHMARCADAGUA, marca.string()); },
+       [&](const OpcoesDANFE& d, const OpcoesDANFCe&) { return d.MarcadAgua == marca.string(); }},
+      {"Detalhe do item em sua linha", [](AppState& e) { e.setChecked(C::C_DANFEDETITEM); },
+       [](const OpcoesDANFE& d, const OpcoesDANFCe&) { return d.QuebraLinhaEmDetalhamentos; }},
+      {"Paisagem", [](AppState& e) { e.setChecked(C::R_DANFEPAISAGEM); },
+       [](const OpcoesDANFE& d, const OpcoesDANFCe&) { return d.TipoDANFE == tiPaisagem; }},
+      {"Código EAN", [](AppState& e) { e.setChecked(C::C_DANFEEAN); },
+       [](const OpcoesDANFE& d, const OpcoesDANFCe&) { return d.ExibeEAN; }},
+      {"Itens zebrados", [](AppState& e) { e.setChecked(C::C_DANFEDETZEBRADO); },
+       [](const OpcoesDANFE& d, const OpcoesDANFCe&) { return d.AlternaCoresProdutos; }},
+      {"Cor alternada", [](AppState& e) { e.setText(C::E_CORALTERNA, "clYellow"); },
+       [](const OpcoesDANFE& d, const OpcoesDANFCe&) { return d.CorDestaqueProdutos == 0xFFFF00; }},
+      {"Fonte", [](AppState& e) { e.setValue(C::S_DANFEFONTE, 11); },
+       [](const OpcoesDANFE& d, const OpcoesDANFCe&) { return d.TamanhoFonteDemaisCampos == 11; }},
+      {"Nome fantasia", [](AppState& e) { e.setChecked(C::C_DANFEFANTA); },
+       [](const OpcoesDANFE& d, const OpcoesDANFCe&) { return d.ImprimeNomeFantasia; }},
+      {"Logo", [&](AppState& e) { e.setText(C::E_PATHLOGO, logo.string()); },
+       [&](const OpcoesDANFE& d, const OpcoesDANFCe&) { return d.Logo == logo.string(); }},
+      {"Informações adicionais do produto: não",
+       [](AppState& e) { e.setChecked(C::R_DANFEINFADPRODNAO); },
+       [](const OpcoesDANFE& d, const OpcoesDANFCe&) {
+         return d.ExibeInforAdicProduto == infNenhum;
+       }},
+      {"Informações adicionais do produto: com o produto",
+       [](AppState& e) { e.setChecked(C::R_DANFEINFADPRODPROD); },
+       [](const OpcoesDANFE& d, const OpcoesDANFCe&) {
+         return d.ExibeInforAdicProduto == infDescricao;
+       }},
+      {"Logo do cupom", [&](AppState& e) { e.setText(C::E_PATHLOGOC, logoC.string()); },
+       [&](const OpcoesDANFE&, const OpcoesDANFCe& c) { return c.Logo == logoC.string(); }},
+      {"Nome fantasia no cupom", [](AppState& e) { e.setChecked(C::C_DANFECFANTA); },
+       [](const OpcoesDANFE&, const OpcoesDANFCe& c) { return c.ImprimeNomeFantasia; }},
+      {"Itens em duas linhas", [](AppState& e) { e.setChecked(C::C_DANFEC2LINHAS); },
+       [](const OpcoesDANFE&, const OpcoesDANFCe& c) { return !c.ImprimeEmUmaLinha; }},
+      {"EAN no cupom", [](AppState& e) { e.setChecked(C::C_DANFECEAN); },
+       [](const OpcoesDANFE&, const OpcoesDANFCe& c) { return c.ImprimeCodigoEan; }},
+      {"Impressora do cupom", [](AppState& e) { e.setText(C::E_NOMEIMPCONS, "Bobina"); },
+       [](const OpcoesDANFE&, const OpcoesDANFCe& c) { return c.Impressora == "Bobina"; }},
+      {"Margem esquerda", [](AppState& e) { e.setValue(C::S_DANFECLARGESQ, 5); },
+       [](const OpcoesDANFE&, const OpcoesDANFCe& c) { return c.MargemEsquerda == 5; }},
+      {"Margem direita", [](AppState& e) { e.setValue(C::S_DANFECLARGDIR, 6); },
+       [](const OpcoesDANFE&, const OpcoesDANFCe& c) { return c.MargemDireita == 6; }},
+      {"Largura da bobina", [](AppState& e) { e.setValue(C::S_DANFECLARGBOBINA, 220); },
+       [](const OpcoesDANFE&, const OpcoesDANFCe& c) { return c.LarguraBobina == 220; }},
+      {"Logo ao lado", [](AppState& e) { e.setChecked(C::C_DANFECLOGOLAT); },
+       [](const OpcoesDANFE&, const OpcoesDANFCe& c) { return c.ImprimeLogoLateral; }},
+      {"QR Code ao lado", [](AppState& e) { e.setChecked(C::C_DANFECQRLAT); },
+       [](const OpcoesDANFE&, const OpcoesDANFCe& c) { return c.ImprimeQRCodeLateral; }},
+  };
+  for (const Opcao& o : opcoes) {
+    SCOPED_TRACE(o.nome);
+    o.escolher(estado());
+    // The operator's tools take the settings as they print.
+    AjustarDANFE(programa->core.ctx);
+    AjustarDANFCe(programa->core.ctx);
+    EXPECT_TRUE(o.tem(programa->core.danfe, programa->core.danfce)) << "the operator's forms";
+    // The next document enters the chain (the start, with nothing in the watch folder to take),
+    // and its printed form's step makes its forms.
+    programa->emissao.cadeia.I_EMITEClick();
+    EXPECT_TRUE(NaCadeia([&] {
+      programa->emissao.arquivamento.prepararDANFE();
+      programa->emissao.arquivamento.prepararDANFCe();
+      return o.tem(programa->core.danfe, programa->core.danfce);
+    })) << "the chain's forms";
+  }
+}
 
 TEST_F(Arquivo, ATxtNameAlreadyArchivedWithOtherContentIsKeptBesideUnderTheKey) {
   fs::create_directories(Txt());

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -336,6 +337,105 @@ TEST(MarcasPendentes, AMarkOfTheEarlierFormReadsAsItWasWritten) {
   EXPECT_EQ(marca->copiaEntrada, fs::path("/arquivo/TXT/a\xe7%41.txt"));
   EXPECT_EQ(marca->emails, "a@x.com");
   EXPECT_EQ(marca->protocolo, "");
+}
+
+// The settings the document entered the chain with go with its mark and come back whole: a
+// restart finishes it with them. A mark of the earlier version kept none (its owed work takes the
+// settings as they are then); a name of a later version's setting is passed over; a value no
+// setting of that name can have sets the mark aside, told, and nothing is read from it.
+TEST(MarcasPendentes, TheDocumentsSettingsGoWithItsMark) {
+  TempDir dir;
+  std::vector<std::string> afastadas;
+  const MarcasPendentes marcas(dir.path(), std::nullopt,
+                               [&](const fs::path& a, const std::string& motivo) {
+                                 afastadas.push_back(a.filename().string() + ": " + motivo);
+                               });
+  MarcaPendente marca = Marca(kChaveMarcada, T::T_DANFE);
+  marca.ajustes = {{"E_EMAILCONT", "contador@contabil.com.br"},
+                   {"R_AMBPROD", "S"},
+                   {"S_NUMCOPIAS", "2"},
+                   {"E_PATHTXT", "/entrada\r\n%"}};
+  marcas.gravar(marca);
+  const std::string texto = ReadFileBytes(marcas.arquivo(kChaveMarcada, T::T_DANFE));
+  EXPECT_THAT(texto, testing::EndsWith("AJUSTE_E_EMAILCONT|contador@contabil.com.br\r\nAJUSTE_R_"
+                                       "AMBPROD|S\r\nAJUSTE_S_NUMCOPIAS|2\r\nAJUSTE_E_PATHTXT|/"
+                                       "entrada%0D%0A%25\r\n"));
+  EXPECT_EQ(marcas.ler(kChaveMarcada), marca);
+
+  const std::string semAjustes = texto.substr(0, texto.find("AJUSTE_"));
+  struct Caso {
+    const char* nome;
+    std::string acrescimo;
+    std::optional<AjustesDocumento::Valores> lidos;  // none: set aside
+  };
+  const Caso casos[] = {
+      {"the earlier version's", "", AjustesDocumento::Valores{}},
+      {"a later version's setting", "AJUSTE_E_NOVIDADE|x\r\nAJUSTE_C_CONTPDF|S\r\n",
+       AjustesDocumento::Valores{{"E_NOVIDADE", "x"}, {"C_CONTPDF", "S"}}},
+      {"copies beyond the setting's range", "AJUSTE_S_NUMCOPIAS|100\r\n", std::nullopt},
+      {"a box neither S nor N", "AJUSTE_C_CONTPDF|sim\r\n", std::nullopt},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    afastadas.clear();
+    fs::remove_all(dir.path());
+    fs::create_directories(dir.path());
+    WriteFile(marcas.arquivo(kChaveMarcada, T::T_DANFE), semAjustes + c.acrescimo);
+    const auto lida = marcas.ler(kChaveMarcada);
+    if (!c.lidos) {
+      EXPECT_FALSE(lida.has_value());
+      EXPECT_THAT(afastadas,
+                  ElementsAre(testing::HasSubstr("não é um valor que esse ajuste possa ter")));
+      continue;
+    }
+    ASSERT_TRUE(lida.has_value());
+    EXPECT_EQ(lida->ajustes, *c.lidos);
+    EXPECT_THAT(afastadas, testing::IsEmpty());
+  }
+}
+
+// The watch folder changed on the settings page while a document was on its way: its mark names
+// its input in the folder it came from, which the mark kept, and is taken as it is. A mark of the
+// earlier version (nothing kept), or one whose input is in neither folder, is set aside.
+TEST(MarcasPendentes, AMarksInputMayBeInTheWatchFolderItsDocumentCameFrom) {
+  TempDir dir;
+  const fs::path trabalho = dir.path() / "trabalho";
+  for (const char* p : {"NFE/P2024_05", "TXT/P2024_05", "entrada", "entrada2", "outra"})
+    fs::create_directories(trabalho / p);
+  const fs::path pasta = trabalho / "Pendentes";
+  struct Caso {
+    const char* nome;
+    std::string guardada;  // the watch folder the mark kept; empty: none
+    bool lida;
+  };
+  const Caso casos[] = {
+      {"kept the folder it came from", (trabalho / "entrada").string(), true},
+      {"of the earlier version", "", false},
+      {"kept another folder", (trabalho / "outra").string(), false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    fs::remove_all(pasta);
+    MarcaPendente marca = Marca(kChaveMarcada, T::T_TX);
+    marca.documento = trabalho / "NFE/P2024_05" / (std::string(kChaveMarcada) + "-nfe.xml");
+    marca.entrada = trabalho / "entrada" / "0000124.txt";
+    marca.copiaEntrada = trabalho / "TXT/P2024_05" / "0000124.txt";
+    if (!c.guardada.empty()) marca.ajustes = {{"E_PATHTXT", c.guardada}};
+    MarcasPendentes(pasta).gravar(marca);
+    std::vector<std::string> motivos;
+    const MarcasPendentes comLugares(
+        pasta, LugaresDoPrograma{trabalho, trabalho / "entrada2"},
+        [&](const fs::path&, const std::string& m) { motivos.push_back(m); });
+    if (c.lida) {
+      EXPECT_EQ(comLugares.ler(kChaveMarcada), marca);
+      EXPECT_THAT(motivos, testing::IsEmpty());
+    } else {
+      EXPECT_EQ(comLugares.ler(kChaveMarcada), std::nullopt);
+      EXPECT_THAT(motivos,
+                  ElementsAre("o caminho \"" + marca.entrada.string() + "\" está fora da pasta " +
+                              (trabalho / "entrada2").string()));
+    }
+  }
 }
 
 // No path holds a NUL: a mark that gives one where a path is read (as "%00" in the encoded form,
