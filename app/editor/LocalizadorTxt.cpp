@@ -29,6 +29,12 @@ void LocalizadorTxt::VESEMOSTRADEDO() {
   e.setTimerOn(Temporizador::T_DEDO, true);
 }
 
+bool LocalizadorTxt::apontaParaCadeia() const {
+  if (!core_.estado.visible(C::P_FERRJOX) || !entrada_) return false;
+  const auto& daCadeia = editor_.cadeia().entradaLida();
+  return daCadeia && daCadeia->caminho == entrada_->caminho && daCadeia->bytes == entrada_->bytes;
+}
+
 void LocalizadorTxt::T_DEDOTimer() {
   core_.portas.waiter.bombear();
   animacao_ = TickDedo(animacao_);

@@ -32,6 +32,10 @@ class LocalizadorTxt {
   // input, or the operator told why not: that input changed since, or is gone.
   void abrirNoCampoDoErro();
 
+  // Whether the finger shown points at a failure of the chain's document as it is now (the
+  // input its import read): a finger left up by an earlier document is not this one's.
+  bool apontaParaCadeia() const;
+
   const LocalizacaoRejeicao& leitura() const { return leitura_; }
   // T_DEDO's interval now (the animation slows down once the finger first reaches the top).
   int intervaloDedo() const { return animacao_.intervaloMs; }

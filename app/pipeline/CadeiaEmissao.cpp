@@ -637,6 +637,11 @@ void CadeiaEmissao::localizar() {
     if (!Trim(linha).empty()) ctx_.portas.log.linha(linha);
 }
 
+bool CadeiaEmissao::dedoNoDocumento() const {
+  if (etapas_.dedoNoDocumento) return etapas_.dedoNoDocumento();
+  return ctx_.estado.visible(C::P_FERRJOX);
+}
+
 LugaresDoPrograma CadeiaEmissao::lugares() const {
   return LugaresDoPrograma{ctx_.estado.text(C::E_CAMINHOEXE), ctx_.estado.text(C::E_PATHTXT)};
 }

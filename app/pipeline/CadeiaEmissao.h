@@ -223,6 +223,9 @@ class CadeiaEmissao {
 
   // The rejection locator over M_ERROS.
   void localizar();
+  // Whether the locator's finger already points the operator at a failure of the chain's
+  // document: a finger an earlier document left up, or the operator's look since, is not it.
+  bool dedoNoDocumento() const;
 
   // A step that failed, told: its lamp red, the status line, the text in the log (dated by the
   // network clock, on one line) and in a box. With `devida`, the status line tells owed work, as

@@ -197,13 +197,14 @@ void DocumentoAutorizado::VerificarAutorizacao() {
   }
   if (!comCodigo) {
     if (!preExecucao_.ligada() && ctx_.run.TentativasEnvio == 2) preExecucao_.iniciar();
-    if (!estado.visible(C::P_FERRJOX) && retorno.cStat() == 0) {
+    const bool apontado = cadeia_.dedoNoDocumento();
+    if (!apontado && retorno.cStat() == 0) {
       // No answer for the document: nothing for the locator to read.
       cadeia_.informarFalha(C::OK_VALIDOU, Transmissao::kStatusFalha,
                             std::string(Transmissao::kFalhaTransmissao) + "\r" +
                                 Transmissao::kSemResposta);
       captura_.CAPTURA();
-    } else if (!estado.visible(C::P_FERRJOX)) {
+    } else if (!apontado) {
       ctx_.portas.dialogs.mensagem(std::to_string(retorno.cStat()) + " - " + retorno.xMotivo());
       cadeia_.definirErros({retorno.xMotivo()});
       cadeia_.localizar();

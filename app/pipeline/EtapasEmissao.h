@@ -20,6 +20,9 @@ struct EtapasEmissao {
   // The rejection locator (VESEMOSTRADEDO): reads M_ERROS and points the operator to the TXT
   // field. Empty: the message is only written to the log.
   std::function<void()> VESEMOSTRADEDO;
+  // Whether the locator's finger shown points at the chain's document (not one left up by an
+  // earlier document). Empty: the finger's panel being shown is taken for it.
+  std::function<bool()> dedoNoDocumento;
   // The duplicate recovery, from the second duplicity answer of a number. Empty: the operator's
   // message of the first duplicity is all there is.
   std::function<void()> recuperarDuplicidade;

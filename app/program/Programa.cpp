@@ -26,6 +26,7 @@ Programa::Programa(Portas portas, const std::filesystem::path& pastaTrabalho,
   // A failure the chain reads is pointed to in the TXT by the finger; an import that stops on a
   // record opens the editor on the queued TXT.
   emissao.etapas.VESEMOSTRADEDO = [this] { localizador.VESEMOSTRADEDO(); };
+  emissao.etapas.dedoNoDocumento = [this] { return localizador.apontaParaCadeia(); };
   editor.ligarImportador(emissao.importacao.importador().etapas);
   ferramentas.ligarImportador(emissao.importacao.importador().etapas);
   auditor.ligarImportador(emissao.importacao.importador().etapas);

@@ -1303,5 +1303,191 @@ TEST_F(DocumentoDaCadeia, ASettingsSaveDuringADocumentAppliesFromTheNextOne) {
   }
 }
 
+// Every value the chain reads back between its steps, each writer of it that an operator's click
+// reaches while a document is in the chain, and why that click cannot change the chain's
+// document. Each writer is clicked while the chain's document waits for its send, its value read
+// back as the chain reads it; the chain then sends, files, prints and mails its own document.
+TEST_F(DocumentoDaCadeia, EachValueTheChainReadsBackStaysItsOwnWhateverTheOperatorWrites) {
+  // The lambdas below reach the fixture's members as the test itself does.
+  using Self = std::remove_reference_t<decltype(*this)>;
+  // How the chain reads each value back.
+  const std::map<std::string, std::function<std::string(Self&)>> lidoPelaCadeia = {
+      // What it files, and removes from the watch folder only while the file still holds it.
+      {"bytes da entrada",
+       [](Self& t) {
+         const auto& lida = t.programa->emissao.cadeia.entradaLida();
+         return (lida ? lida->bytes : std::string("(nada guardado)")) + "|" +
+                ReadFile(t.entrada() / NomeDaCadeia());
+       }},
+      // The document it signed from its records, which it sends and files.
+      {"documento da cadeia",
+       [](Self& t) {
+         const DocumentSession::Uso daCadeia(t.programa->core.documento);
+         TNotasFiscais& notas = t.programa->core.zelt.NotasFiscais();
+         return notas.Count() == 1 ? notas.Items(0).XMLAssinado() : std::string("(nenhum)");
+       }},
+      {"configuração do componente",
+       [](Self& t) {
+         const DocumentSession::Uso daCadeia(t.programa->core.documento);
+         TConfiguracoesNFe& c = t.programa->core.zelt.Configuracoes();
+         return std::to_string(c.Geral().ModeloDF()) + "|" + std::to_string(c.Geral().VersaoDF) +
+                "|" + std::to_string(c.Geral().FormaEmissao()) + "|" +
+                std::to_string(c.WebServices().Ambiente) + "|" + c.Geral().IdCSC() + "|" +
+                c.Geral().CSC();
+       }},
+      {"G_STATUS", [](Self& t) { return t.estado().text(C::G_STATUS); }},
+      // Whether the finger shown points at the chain's own failure.
+      {"P_FERRJOX",
+       [](Self& t) {
+         return std::string(t.programa->emissao.cadeia.dedoNoDocumento() ? "sim" : "não");
+       }},
+      // Its own input, whatever the label shows.
+      {"L_TXTCAMINHO",
+       [](Self& t) {
+         const DocumentSession::Uso daCadeia(t.programa->core.documento);
+         return t.programa->emissao.cadeia.entrada().string();
+       }},
+  };
+  struct Escrita {
+    // The value the chain reads back, the operator's click that writes it, and why that cannot
+    // change the chain's document.
+    const char* valor;
+    const char* escritor;
+    const char* porque;
+    // What the chain reads to tell (a value it reads only inside the act that writes it, or one
+    // that times its work, is told by the document itself).
+    const char* lido;
+    std::function<void(Self&)> clicar;
+  };
+  const auto editarPrimeiro = [](Self& t, bool fim) {
+    t.programa->editor.Image33Click();
+    if (!t.estado().visible(C::P_REESCREVER)) return;
+    t.estado().setText(C::RE_TAB03, "NATUREZA EDITADA");
+    t.programa->editor.sairCaixa(3);
+    if (fim) t.programa->editor.TabSheet12Show();
+    if (t.estado().visible(C::P_REESCREVER)) t.programa->editor.fecharSemGravar();
+  };
+  const auto configurar = [](Self& t, const std::function<void()>& mudar) {
+    t.programa->core.configuracao.Image36Click();
+    mudar();
+    t.programa->core.configuracao.Image11Click();
+  };
+  const fs::path entrada2 = Pasta("entrada2");
+  fs::create_directories(entrada2);
+  const Escrita escritas[] = {
+      {"bytes da entrada", "\"Corrigir o TXT\" no arquivo da cadeia, um campo mudado, \"Fim\"",
+       "a cadeia envia e arquiva o texto que a sua importação leu; toda gravação de um TXT passa "
+       "pela recusa da cadeia para a sua entrada",
+       "bytes da entrada", [&](Self& t) { editarPrimeiro(t, true); }},
+      {"texto de trabalho", "SINTEGRA, que lê o próximo arquivo do ERP",
+       "a cadeia lê os registros do texto de trabalho só na sua importação, sob a sua reserva; "
+       "depois trabalha com o documento que assinou",
+       "documento da cadeia",
+       [](Self& t) {
+         t.SoltarDaPasta();
+         t.programa->links.L_SINTEGRAClick();
+       }},
+      {"configuração do componente", "pré-visualização de uma NFC-e",
+       "modelo, versão, tipo de emissão, ambiente e CSC estão no conjunto da cadeia, que troca de "
+       "lugar com o do operador a cada ato",
+       "configuração do componente",
+       [](Self& t) {
+         t.SoltarNFCe();
+         t.programa->ferramentasDocumento.Imag_previewClick();
+         fs::remove(t.entrada() / "0000798.txt");
+       }},
+      {"configuração do componente", "configurações: homologação e EPEC escolhidos",
+       "a página muda o conjunto do operador; o documento na cadeia termina com o que trouxe ao "
+       "entrar nela",
+       "configuração do componente",
+       [&](Self& t) {
+         configurar(t, [&] {
+           t.estado().setChecked(C::R_AMBHOMO);
+           t.estado().setChecked(C::R_EPEC);
+         });
+       }},
+      {"G_STATUS", "pré-visualização de um arquivo que falha",
+       "a falha de um ato do operador é dita a ele, nomeando o arquivo; a linha de status é da "
+       "cadeia",
+       "G_STATUS",
+       [](Self& t) {
+         t.SoltarLinhas({"NOTAFISCAL|1|", "A|4.00|NFe|", "B|35|00000000|VENDA",
+                         "B|35|00000001|VENDA"},
+                        "0000797.txt");
+         t.programa->links.L_SINTEGRAClick();
+         fs::remove(t.entrada() / "0000797.txt");
+       }},
+      {"G_STATUS", "busca: abrir e fechar a tela",
+       "a busca só reinicia o painel quando nenhum documento está na cadeia", "G_STATUS",
+       [](Self& t) {
+         t.programa->pesquisaXml.Image20Click();
+         t.programa->pesquisaXml.Image47Click();
+       }},
+      {"G_STATUS", "duplo clique nas mensagens",
+       "com um documento na cadeia, o duplo clique só fecha as mensagens", "G_STATUS",
+       [](Self& t) { t.programa->emissao.cadeia.M_ERROSDblClick(); }},
+      {"P_PREVIA", "\"Corrigir o TXT\" no próximo arquivo (o cursor move a barra)",
+       "só a pausa da recuperação de duplicidade entre as suas consultas lê a barra, e a "
+       "recuperação do operador é recusada enquanto outro documento está na cadeia; a barra marca "
+       "o tempo da próxima consulta, nunca qual documento",
+       "documento da cadeia", [&](Self& t) { editarPrimeiro(t, false); }},
+      {"P_FERRJOX", "o dedo da rejeição anterior, clicado, e o editor fechado",
+       "a cadeia só toma o dedo por seu quando ele aponta para a falha do seu próprio documento, "
+       "guardada com a falha",
+       "P_FERRJOX",
+       [](Self& t) {
+         t.programa->localizador.DEDOClick();
+         if (t.estado().visible(C::P_REESCREVER)) t.programa->editor.fecharSemGravar();
+       }},
+      {"P_FERRJOX", "configurações: abrir e sair (esconde o dedo)",
+       "a cadeia só toma o dedo por seu quando ele aponta para a falha do seu próprio documento",
+       "P_FERRJOX", [&](Self& t) { configurar(t, [] {}); }},
+      {"M_ERROS", "localizador por número, que escreve o seu relatório nas mensagens",
+       "a cadeia lê o painel de mensagens só no ato que o escreve (o localizador logo depois do "
+       "texto da falha, sem eventos no meio); o que lê de uma falha depois disso é guardado com ela",
+       "documento da cadeia", [](Self& t) { t.Localizar(); }},
+      {"L_TXTCAMINHO", "\"Corrigir o TXT\" no próximo arquivo (o rótulo nomeia o arquivo aberto)",
+       "o rótulo só mostra; a entrada da cadeia é a sua, uma por dono", "L_TXTCAMINHO",
+       [&](Self& t) { editarPrimeiro(t, false); }},
+      {"L_TXTCAMINHO", "configurações: outra pasta dos TXT",
+       "a pasta nova vale a partir do próximo documento; a entrada da cadeia é a sua",
+       "L_TXTCAMINHO",
+       [&](Self& t) {
+         configurar(t, [&] { t.estado().setText(C::E_PATHTXT, entrada2.string()); });
+       }},
+  };
+
+  EmitirDoOperador();
+  Rejeitar();
+  SoltarPara(kDaCadeia, Cliente(kDaCadeia));
+  const std::string lido = ReadFile(entrada() / NomeDaCadeia());
+  const std::size_t desde = smtp_->Messages().size();
+  const int enviosAntes = Envios();
+  programa->emissao.cadeia.I_EMITEClick();
+  Rodar([&] { return estado().timerOn(T::T_VALIDOU); });
+  ASSERT_TRUE(estado().timerOn(T::T_VALIDOU));
+  // The finger an earlier document left up is not the chain's.
+  ASSERT_TRUE(estado().visible(C::P_FERRJOX));
+  EXPECT_FALSE(programa->emissao.cadeia.dedoNoDocumento());
+  const std::vector<int> painel = PainelDaCadeia();
+  for (const Escrita& e : escritas) {
+    SCOPED_TRACE(std::string(e.valor) + " <- " + e.escritor);
+    const auto& ler = lidoPelaCadeia.at(e.lido);
+    const std::string antes = ler(*this);
+    const std::string documento = lidoPelaCadeia.at("documento da cadeia")(*this);
+    e.clicar(*this);
+    EXPECT_EQ(ler(*this), antes) << e.porque;
+    EXPECT_EQ(lidoPelaCadeia.at("documento da cadeia")(*this), documento) << e.porque;
+    EXPECT_EQ(PainelDaCadeia(), painel) << e.porque;
+  }
+  configurar(*this, [&] {
+    estado().setText(C::E_PATHTXT, entrada().string());
+    estado().setChecked(C::R_NORMAL);
+    estado().setChecked(C::R_AMBPROD);
+  });
+  RodarCadeia();
+  ConferirCadeia(kDaCadeia, enviosAntes, desde, 1, lido);
+}
+
 }  // namespace
 }  // namespace jox::test

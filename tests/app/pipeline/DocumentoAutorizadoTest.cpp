@@ -113,11 +113,12 @@ TEST_F(Autorizacao, WithoutAStoredDocumentTheAnswerIsToldAndAtTheSecondSendThePr
   EXPECT_EQ(estado().text(C::L_2REJ), "Nota nº: 000042, teve duas tentativas de emissão rejeitadas.");
   EXPECT_FALSE(estado().timerOn(T::T_TXRX));
 
-  // With the locator's finger already shown, nothing more is said.
+  // The locator's finger an earlier document left shown is not this one's: its failure is told
+  // all the same.
   estado().setVisible(C::P_FERRJOX);
   autorizado().VerificarAutorizacao();
-  EXPECT_EQ(mensagens().size(), 1u);
-  EXPECT_EQ(portas.captura.arquivos.size(), 1u);
+  EXPECT_EQ(mensagens().size(), 2u);
+  EXPECT_EQ(portas.captura.arquivos.size(), 2u);
 }
 
 TEST_F(Autorizacao, AnAuthorisationDuringThePreRunWritesNoProtocolAndReturnsToProduction) {
