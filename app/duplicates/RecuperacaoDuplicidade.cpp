@@ -66,10 +66,14 @@ void RecuperacaoDuplicidade::recuperar() {
   // 204, is recovered from its own input, whatever the watch folder holds first by now; with
   // none, the watch folder's first file is the one the operator means.
   std::optional<fs::path> entrada;
-  if (cadeia_.ocupada() || cadeia_.paradaNaDuplicidade())
+  if (cadeia_.ocupada() || cadeia_.paradaNaDuplicidade()) {
     entrada = cadeia_.entrada();
-  else
+  } else {
     entrada = PastaEntrada::Primeiro(estado.text(C::E_PATHTXT));
+    // A document that enters the chain here takes the settings as they are now, as an emission
+    // does: the last document's are not its own.
+    ctx_.documento.tomarAjustes();
+  }
   if (!entrada) {
     ctx_.portas.dialogs.mensagem("Não foi encontrado nenhum arquivo .TXT!!!");
     return;

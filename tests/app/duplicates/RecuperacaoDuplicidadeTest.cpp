@@ -298,8 +298,12 @@ TEST_F(RecuperacaoDuplicidadeTest, TheButtonDuringAnotherDocumentsChainIsRefused
     EXPECT_EQ(ReadFile(entrada() / nomeOutro), lidoOutro);
     EXPECT_EQ(portas.dialogs.arquivos.size(), escolha ? 1u : 0u) << "the pick was asked for";
 
-    // No document in the chain: the other file goes its own road.
+    // No document in the chain: the other file goes its own road, with the settings as they are
+    // when it enters the chain (the printer chosen meanwhile).
     portas.dialogs.mensagens.clear();
+    estado().setText(C::E_NOMEIMP, "Impressora do Estoque");
+    estado().setValue(C::S_NUMCOPIAS, 1);
+    impressora.jobs.clear();
     if (escolha)
       programa->core.despacho.evento([&] { programa->duplicidade.Image55Click(); });
     else
@@ -311,6 +315,10 @@ TEST_F(RecuperacaoDuplicidadeTest, TheButtonDuringAnotherDocumentsChainIsRefused
     EXPECT_EQ(ReadFile(Pasta("TXT/P2024_05") / nomeOutro), lidoOutro);
     EXPECT_THAT(Arquivos(entrada()), IsEmpty());
     EXPECT_EQ(Envios() - enviosAntes, escolha ? 1 : 2) << "a duplicate is recovered, not sent";
+    ASSERT_FALSE(impressora.jobs.empty());
+    for (const auto& j : impressora.jobs) EXPECT_EQ(j.printer, "Impressora do Estoque");
+    estado().setText(C::E_NOMEIMP, "");
+    estado().setValue(C::S_NUMCOPIAS, 0);
     // The next case issues 801 again.
     for (const fs::path& p : {Pasta("TXT/P2024_05"), Nfe()}) {
       fs::remove_all(p);
