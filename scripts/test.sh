@@ -67,7 +67,9 @@ testar() {
 }
 
 echo "== default build"
-scripts/build.sh default
+# The benchmarks are run by hand, never by the tests: a build of theirs here would cost the run
+# some two minutes of processor time for programs it does not start.
+JOX_BUILD_BENCH=OFF scripts/build.sh default
 tempo "default built"
 
 echo "== asan build (in the background, output in build/asan-build.log) and default tests"

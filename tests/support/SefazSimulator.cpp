@@ -337,7 +337,6 @@ SefazSimulator::~SefazSimulator() {
   for (Conexao& c : connections_) c.thread.join();
   close(listenFd_);
   SSL_CTX_free(ctx_);
-  for (auto& [nome, schema] : schemas_) xmlSchemaFree(schema);
   // A test that got an answer SEFAZ could never give proves nothing: it fails, whatever it
   // checked.
   for (const std::string& resposta : respostasForaDoSchema_)
@@ -415,6 +414,13 @@ std::string SefazSimulator::SchemaDaMensagem(const SimMensagem& mensagem) {
   return ArquivoSchema(base + "_v" + mensagem.versao + ".xsd");
 }
 
+SefazSimulator::SchemasCompilados& SefazSimulator::SchemasDoProcesso() {
+  // Never destroyed: a compiled schema is only read while validating, and it stays reachable
+  // to the process's end (no leak for the checker).
+  static auto* const schemas = new SchemasCompilados;
+  return *schemas;
+}
+
 std::string SefazSimulator::ArquivoSchema(const std::string& nome) {
   // The official files do not always spell the root's case (ConsCad in consCad_v2.00.xsd). The
   // folder is listed once: listing it on every request cost a tenth of a whole exchange.
@@ -438,21 +444,22 @@ std::string SefazSimulator::SchemaDaResposta(const SimMensagem& pedido,
   if (resposta.raiz == "retEnvEvento" && esquemaPedido.rfind("env", 0) == 0) {
     const std::string proprio = ArquivoSchema("retE" + esquemaPedido.substr(1));
     std::string erro;
-    std::lock_guard<std::mutex> lock(schemasMutex_);
+    std::lock_guard<std::mutex> lock(SchemasDoProcesso().mutex);
     if (Compilado(proprio, erro)) return proprio;
   }
   return SchemaDaMensagem(resposta);
 }
 
 xmlSchemaPtr SefazSimulator::Compilado(const std::string& schema, std::string& erro) {
-  const auto achado = schemas_.find(schema);
-  if (achado != schemas_.end()) return achado->second;
-  const auto falhou = schemasComErro_.find(schema);
-  if (falhou != schemasComErro_.end()) {
+  const std::filesystem::path arquivo = SchemasDir() / schema;
+  SchemasCompilados& cache = SchemasDoProcesso();
+  const auto achado = cache.compilados.find(arquivo.string());
+  if (achado != cache.compilados.end()) return achado->second;
+  const auto falhou = cache.comErro.find(arquivo.string());
+  if (falhou != cache.comErro.end()) {
     erro = falhou->second;
     return nullptr;
   }
-  const std::filesystem::path arquivo = SchemasDir() / schema;
   xmlSchemaPtr compilado = nullptr;
   if (!std::filesystem::exists(arquivo)) {
     erro = "schema inexistente: " + schema;
@@ -465,9 +472,9 @@ xmlSchemaPtr SefazSimulator::Compilado(const std::string& schema, std::string& e
     if (!compilado) erro = "schema " + schema + " não compilou: " + motivo;
   }
   if (compilado)
-    schemas_[schema] = compilado;
+    cache.compilados[arquivo.string()] = compilado;
   else
-    schemasComErro_[schema] = erro;
+    cache.comErro[arquivo.string()] = erro;
   return compilado;
 }
 
@@ -476,7 +483,7 @@ std::string SefazSimulator::ValidarSchema(const std::string& xml, const std::str
   XmlDocPtr doc = LerXml(xml, erro);
   if (!doc) return "XML mal formado: " + erro;
 
-  std::lock_guard<std::mutex> lock(schemasMutex_);
+  std::lock_guard<std::mutex> lock(SchemasDoProcesso().mutex);
   xmlSchemaPtr compilado = Compilado(schema, erro);
   if (!compilado) return erro;
   xmlSchemaValidCtxtPtr validador = xmlSchemaNewValidCtxt(compilado);

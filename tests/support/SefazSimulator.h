@@ -190,9 +190,19 @@ class SefazSimulator {
   // The file of that name in SchemasDir(), found without regard to case; the name itself when
   // there is none.
   static std::string ArquivoSchema(const std::string& nome);
-  // The schema of that file of SchemasDir(), compiled once; none, with the reason in `erro`,
-  // when it is missing or does not compile. Called with schemasMutex_ held.
-  _xmlSchema* Compilado(const std::string& schema, std::string& erro);
+  // The official schemas compiled once for the whole process, by their file's path, and those
+  // that did not compile, with the reason: a test program starts hundreds of simulators (one a
+  // test), and compiling the NF-e's schema set costs more than most of their exchanges. The
+  // validations of every simulator take turns under its lock.
+  struct SchemasCompilados {
+    std::mutex mutex;
+    std::map<std::string, _xmlSchema*> compilados;
+    std::map<std::string, std::string> comErro;
+  };
+  static SchemasCompilados& SchemasDoProcesso();
+  // The schema of that file of SchemasDir(), compiled once a process; none, with the reason in
+  // `erro`, when it is missing or does not compile. Called with SchemasDoProcesso()'s lock held.
+  static _xmlSchema* Compilado(const std::string& schema, std::string& erro);
   SimResponse ResponderSefaz(const std::string& path, const SimServicoSefaz& servico,
                              const SimRequest& request);
 
@@ -205,10 +215,6 @@ class SefazSimulator {
   std::map<std::string, Service> services_;
   std::deque<SimResponse> script_;
   std::map<std::string, std::deque<SimTurno>> turnos_;
-  // Compiled schemas by file name, freed with the simulator; validation holds its own lock.
-  std::mutex schemasMutex_;
-  std::map<std::string, _xmlSchema*> schemas_;
-  std::map<std::string, std::string> schemasComErro_;  // the reason, by file name
   std::vector<SimRequest> requests_;
   std::vector<std::string> rejections_;
   std::vector<std::string> respostasForaDoSchema_;
