@@ -48,7 +48,7 @@ bool TxtSession::mudou() const {
 
 void TxtSession::gravar() const {
   if (guarda_)
-    if (const auto recusa = guarda_(caminho_, carregado_)) throw EFile(*recusa);
+    if (const auto recusa = guarda_(caminho_, carregado_)) throw EGravacaoRecusada(*recusa);
   if (codificacao_ == TextEncoding::Windows1252) {
     // A typed character the file's code page lacks would reach the ERP's file as "?"; the
     // operator corrects it in the editor instead.

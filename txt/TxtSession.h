@@ -7,10 +7,30 @@
 #include <string>
 
 #include "model/TextFile.h"
+#include "platform/EFile.h"
 #include "platform/FileBytes.h"
 #include "txt/LineSplitter.h"
 
 namespace jox {
+
+// Why a file of the watch folder may not be written: the operator's text, naming the file and
+// the document. `definitiva`: the document was issued from that file, so no later save of it is
+// ever taken; otherwise it is being issued now and the save may go once its emission ends.
+struct RecusaDeGravacao {
+  std::string texto;
+  bool definitiva = false;
+};
+
+// A write the guard refused: nothing was written.
+class EGravacaoRecusada : public EFile {
+ public:
+  explicit EGravacaoRecusada(const RecusaDeGravacao& recusa)
+      : EFile(recusa.texto), definitiva_(recusa.definitiva) {}
+  bool definitiva() const { return definitiva_; }
+
+ private:
+  bool definitiva_ = false;
+};
 
 // The queued TXT as the importer, the record editor, the auditor, the tools and the locator share
 // it: its path, its lines in the work buffer with the splitter's cursor, the encoding it came in,
@@ -51,9 +71,9 @@ class TxtSession {
   // is loaded).
   const std::string& lido() const { return lido_; }
   const std::optional<FileStamp>& carimbo() const { return carregado_; }
-  // Asked before every write of the file: why it may not be written now (the operator's text,
-  // naming the file), or none. Empty: every write goes.
-  using Guarda = std::function<std::optional<std::string>(
+  // Asked before every write of the file: why it may not be written now, or none. Empty: every
+  // write goes.
+  using Guarda = std::function<std::optional<RecusaDeGravacao>(
       const std::filesystem::path& arquivo, const std::optional<FileStamp>& carregado)>;
   void definirGuarda(Guarda guarda) { guarda_ = std::move(guarda); }
   const Guarda& guarda() const { return guarda_; }
@@ -62,7 +82,7 @@ class TxtSession {
   // Writes every line, each ended by CR LF, over caminho() in the encoding it was read in,
   // through a temporary file, so a failure leaves the file as it was. A line with a character
   // the encoding cannot hold fails (ETextFile naming the line, numbered from 0 as the editor's
-  // cursor counts) and writes nothing; so does a file the guard refuses (EFile with its text).
+  // cursor counts) and writes nothing; so does a file the guard refuses (EGravacaoRecusada).
   void gravar() const;
 
   BufferLinhas& memo() { return memo_; }

@@ -135,24 +135,41 @@ void EditorTxt::abrirNaImportacao() {
   abrirSobreTexto();
 }
 
-bool EditorTxt::gravar() {
+EditorTxt::Gravacao EditorTxt::gravar() {
+  Gravacao gravacao = Gravacao::Falhou;
   try {
     agir([this] { editor_.gravar(); });
-    return true;
+    return Gravacao::Feita;
+  } catch (const EGravacaoRecusada& recusa) {
+    if (recusa.definitiva()) gravacao = Gravacao::Recusada;
+    editor_.definirPagina(0);
+    sincronizar();
+    ctx_.estado.setVisible(C::P_REESCREVER, true);
+    ctx_.portas.dialogs.mensagem(recusa.what());
   } catch (const EFile& erro) {
     editor_.definirPagina(0);
     sincronizar();
     // The editor stays (or comes back) open with the edits, which are not lost.
     ctx_.estado.setVisible(C::P_REESCREVER, true);
     ctx_.portas.dialogs.mensagem(erro.what());
-    return false;
   }
+  return gravacao;
 }
 
 void EditorTxt::gravarEFechar() {
-  // Written first: the editor closes only when the file holds what the operator sees.
-  if (!gravar()) return;
-  fechar();
+  // Written first: the editor closes only when the file holds what the operator sees, or when
+  // no save of it will ever be taken (a document was issued from it): "Fim" is the editor's only
+  // way out, and the operator is not held in it.
+  switch (gravar()) {
+    case Gravacao::Feita:
+      fechar();
+      break;
+    case Gravacao::Recusada:
+      fecharSemGravar();
+      break;
+    case Gravacao::Falhou:
+      break;
+  }
 }
 
 void EditorTxt::fecharSemGravar() {
@@ -174,7 +191,7 @@ void EditorTxt::fechar() {
 }
 
 void EditorTxt::gravarEPrevisualizar() {
-  if (!gravar()) return;
+  if (gravar() != Gravacao::Feita) return;
   if (ctx_.portas.telasEventos) ctx_.portas.telasEventos->previsualizarPrimeiroArquivo();
 }
 

@@ -87,9 +87,11 @@ class EditorTxt : public IMensagensTxt, public IOuvinteEditor {
     f();
     sincronizar();
   }
-  // Saves through the editor; false (the operator told, the editor left on its first page)
-  // when the file could not be written.
-  bool gravar();
+  // Saves through the editor. When the file could not be written the operator is told and the
+  // editor left on its first page: `Falhou` when a later save may go, `Recusada` when the file is
+  // one a document was issued from, which no save will ever reach.
+  enum class Gravacao { Feita, Falhou, Recusada };
+  Gravacao gravar();
   // The editor closed: status reset, main panel back, panel hidden.
   void fechar();
 

@@ -28,6 +28,7 @@
 #include "platform/FileSyncer.h"
 #include "platform/FileWriting.h"
 #include "platform/IFolderWatch.h"
+#include "txt/TxtSession.h"
 
 namespace jox {
 
@@ -296,8 +297,8 @@ class CadeiaEmissao {
   void entradaArquivada(const EntradaLida& lida);
   // Why an operator's tool may not write that file of the watch folder (loaded as `carregado`):
   // it is the input of the document in the chain, or one the chain filed. None when it may.
-  std::optional<std::string> recusaDeGravacao(const std::filesystem::path& arquivo,
-                                              const std::optional<FileStamp>& carregado) const;
+  std::optional<RecusaDeGravacao> recusaDeGravacao(const std::filesystem::path& arquivo,
+                                                   const std::optional<FileStamp>& carregado) const;
 
   // Tests only: called once the input of the document in the chain has been checked and before
   // it is read for its archive, where another program writing into the watch folder could put

@@ -393,23 +393,26 @@ void CadeiaEmissao::entradaArquivada(const EntradaLida& lida) {
   arquivadasNaPasta_[lida.caminho.lexically_normal()] = Arquivada{lida.carimbo, lida.numero};
 }
 
-std::optional<std::string> CadeiaEmissao::recusaDeGravacao(
+std::optional<RecusaDeGravacao> CadeiaEmissao::recusaDeGravacao(
     const fs::path& arquivo, const std::optional<FileStamp>& carregado) const {
   const std::string nome = arquivo.filename().string();
   const fs::path plano = arquivo.lexically_normal();
   // The chain's input from its import to its end: what it signed, sends and files.
   if (lida_ && ocupada() && lida_->caminho.lexically_normal() == plano)
-    return "O arquivo " + nome + " não foi gravado: ele é a entrada da N.F.e. nº " +
-           std::to_string(lida_->numero) +
-           ", que está sendo emitida com o texto lido na sua importação.";
+    return RecusaDeGravacao{"O arquivo " + nome + " não foi gravado: ele é a entrada da N.F.e. nº " +
+                                std::to_string(lida_->numero) +
+                                ", que está sendo emitida com o texto lido na sua importação.",
+                            false};
   // A filed input is never written back into the watch folder; a file the ERP wrote since under
   // its name is another.
   const auto it = arquivadasNaPasta_.find(plano);
   if (it != arquivadasNaPasta_.end() &&
       (!carregado || (it->second.carimbo && *carregado == *it->second.carimbo)))
-    return "O arquivo " + nome + " não foi gravado: a N.F.e. nº " +
-           std::to_string(it->second.numero) +
-           " já foi emitida com o texto lido na sua importação, e esse arquivo foi arquivado.";
+    return RecusaDeGravacao{"O arquivo " + nome + " não foi gravado: a N.F.e. nº " +
+                                std::to_string(it->second.numero) +
+                                " já foi emitida com o texto lido na sua importação, e esse "
+                                "arquivo foi arquivado.",
+                            true};
   return std::nullopt;
 }
 

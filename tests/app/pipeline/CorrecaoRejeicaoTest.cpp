@@ -101,7 +101,7 @@ TEST_F(CorrecaoRejeicao, TheFingerLeadsToTheRejectedFieldAndTheCorrectedDocument
 // validation, its send, its filing): its "Fim" and its save and preview write nothing there, the
 // operator told why, naming the document, and the editor keeps the edits. The chain sends and files
 // the text its import read, and once the input is filed and gone the editor never writes it back
-// into the watch folder.
+// into the watch folder, and its "Fim" leaves it.
 TEST_F(CorrecaoRejeicao, TheEditorNeverWritesTheChainsInputNorBringsAFiledOneBack) {
   estado().setValue(Controle::S_NUMCOPIAS, 1);
   struct Caso {
@@ -149,9 +149,11 @@ TEST_F(CorrecaoRejeicao, TheEditorNeverWritesTheChainsInputNorBringsAFiledOneBac
     EXPECT_NE(ReadFile(Pasta("NFE/P2024_05") / (Chave() + "-nfe.xml")).find("<cEAN>SEM GTIN</cEAN>"),
               std::string::npos);
 
-    // Saved and previewed, or saved with "Fim", after the filing: nothing comes back.
+    // Saved and previewed, or saved with "Fim", after the filing: nothing comes back. No save of
+    // it will ever be taken, so "Fim", the editor's only way out, closes it once told.
     portas.dialogs.mensagens.clear();
     programa->editor.Image99Click();
+    EXPECT_TRUE(estado().visible(Controle::P_REESCREVER));
     estado().setValue(Controle::A_REESCREVER, 2);
     const std::string arquivada = "O arquivo " + Nome(c.numero) + " não foi gravado: a N.F.e. nº " +
                                   std::to_string(c.numero) +
@@ -159,8 +161,8 @@ TEST_F(CorrecaoRejeicao, TheEditorNeverWritesTheChainsInputNorBringsAFiledOneBac
                                   "arquivo foi arquivado.";
     EXPECT_EQ(mensagens(), (std::vector<std::string>{arquivada, arquivada}));
     EXPECT_FALSE(std::filesystem::exists(arquivo));
-    programa->editor.fecharSemGravar();
     EXPECT_FALSE(estado().visible(Controle::P_REESCREVER));
+    EXPECT_TRUE(estado().visible(Controle::P_PROCNFE));
   }
 }
 
