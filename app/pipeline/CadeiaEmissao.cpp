@@ -347,7 +347,8 @@ bool CadeiaEmissao::emitir(bool peloOperador) {
   definirEntrada(*primeiro);
   const std::string nome = primeiro->filename().string();
 
-  if (UpperCase(nome).find("RPS") != std::string::npos) {
+  const PastaEntrada::Rota rota = PastaEntrada::RotaDe(*primeiro);
+  if (rota == PastaEntrada::Rota::Rps) {
     if (ctx_.portas.rotaNFSe) {
       ctx_.portas.rotaNFSe->PROCNFSe(false, *primeiro);
     } else {
@@ -364,7 +365,7 @@ bool CadeiaEmissao::emitir(bool peloOperador) {
     abrirContingencia();
     return true;
   }
-  if (LowerCase(nome).find(".txt") != std::string::npos) {
+  if (rota == PastaEntrada::Rota::Txt) {
     if (etapas_.ImpTxtNFeNFCe) {
       etapas_.ImpTxtNFeNFCe(*primeiro);
     } else {

@@ -45,12 +45,12 @@ struct NumeroNaFila {
 };
 
 std::optional<NumeroNaFila> LerNumeroNaFila(const fs::path& arquivo) {
-  const std::string nome = arquivo.filename().string();
-  // The chain's own routes: an RPS is no NF-e, a name with ".txt" is the ERP's TXT.
-  if (UpperCase(nome).find("RPS") != std::string::npos) return std::nullopt;
+  // The chain's own routes: an RPS is no NF-e.
+  const PastaEntrada::Rota rota = PastaEntrada::RotaDe(arquivo);
+  if (rota == PastaEntrada::Rota::Rps) return std::nullopt;
   const std::optional<std::string> bytes = TryReadRegularFileBytes(arquivo, kMaxBytesNaFila);
   if (!bytes) return std::nullopt;
-  if (LowerCase(arquivo.string()).find(".txt") != std::string::npos) {
+  if (rota == PastaEntrada::Rota::Txt) {
     for (const std::string& linha : SplitTextLines(*bytes)) {
       const CamposLinha c = DividirLinha(linha, false, kMaxCaracteresLinhaTxt);
       if (LayoutTxt::NormalizarId(c[1]) != "B") continue;

@@ -56,6 +56,13 @@ bool PastaEntrada::DoPrograma(const fs::path& arquivo, std::span<const fs::path>
   return DoProgramaEntre(arquivo, IdentidadesDe(outros));
 }
 
+PastaEntrada::Rota PastaEntrada::RotaDe(const fs::path& arquivo) {
+  const std::string nome = arquivo.filename().string();
+  if (UpperCase(nome).find("RPS") != std::string::npos) return Rota::Rps;
+  if (LowerCase(nome).find(".txt") != std::string::npos) return Rota::Txt;
+  return Rota::Xml;
+}
+
 std::string PastaEntrada::Tipo(const fs::path& entrada) {
   std::error_code ec;
   switch (fs::symlink_status(entrada, ec).type()) {

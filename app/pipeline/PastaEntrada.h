@@ -31,6 +31,11 @@ class PastaEntrada {
   // What an entry that is no regular file is, in the operator's words ("um link", "uma pasta",
   // "um FIFO", "um socket", "um dispositivo"), looked at without following a link.
   static std::string Tipo(const std::filesystem::path& entrada);
+  // The route a document of the folder takes, by its name: an RPS of the NFS-e (a name with
+  // "RPS", in any case), the ERP's TXT (a name with ".txt", in any case), or else a finished NF-e
+  // or NFC-e XML.
+  enum class Rota { Rps, Txt, Xml };
+  static Rota RotaDe(const std::filesystem::path& arquivo);
   // A file of the program itself: its ".jox" files, which are never an NF-e, an NFC-e or an
   // RPS, and any of `outros`: the same file, under whatever path, link or second name.
   static bool DoPrograma(const std::filesystem::path& arquivo, std::span<const std::filesystem::path> outros = {});
