@@ -173,7 +173,7 @@ TEST_F(EmailsEventoTest, WithoutTheCustomersAddressTheAccountantAndTheBackupAreM
 
 TEST_F(EmailsEventoTest, ARefusedConnectionIsToldOnceAndEndsTheMails) {
   ContaEmailUsuario conta = Conta();
-  conta.porta = std::to_string(test::FreeLocalPort());
+  conta.porta = std::to_string(test::RefusingLocalPort());
   EXPECT_FALSE(EnviarEmailsEvento(correio_.cliente, avisos_, conta, Evento(false)));
   EXPECT_THAT(avisos_.vistos,
               ElementsAre(testing::StartsWith("caixa: A conexão com o seu servidor de email FALHOU "

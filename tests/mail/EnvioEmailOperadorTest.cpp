@@ -212,7 +212,7 @@ TEST_F(EnvioEmailOperadorTest, EachRefusalNamesItsCauseWithTheLibrarysReasonOnTh
   const std::string envio =
       "painel: O envio do email para o seu cliente FALHOU !!! / A falha no envio pode ocorrer por "
       "vários motivos: / ";
-  const int livre = test::FreeLocalPort();
+  const int livre = test::RefusingLocalPort();
   const Caso casos[] = {
       {"certificado nao confiavel", [](ContaEmailUsuario& c) { c.arquivoCa.clear(); }, conexao,
        "O certificado do servidor de email 127.0.0.1 não é confiável: ", "certificate"},
@@ -379,7 +379,7 @@ TEST_F(EnvioEmailOperadorTest, WithoutAnAccountNothingIsConnected) {
 TEST_F(EnvioEmailOperadorTest, ScreenStyleReportsInMessageBoxesAndTheNextSendingStartsClear) {
   // A refused connection (nothing listening there), then a refused message, then a good one.
   ContaEmailUsuario semServidor = Conta();
-  semServidor.porta = std::to_string(test::FreeLocalPort());
+  semServidor.porta = std::to_string(test::RefusingLocalPort());
   const RelatoFalhaEmail conexao = RelatoFalhaEmail::Caixa(kTelaConexaoFalhou);
   ResultadoEnvioEmail r = envio_.enviar(semServidor, conexao, {Mensagem("cliente@x.com", "Tela")});
   EXPECT_TRUE(r.falha);

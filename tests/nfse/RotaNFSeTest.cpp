@@ -525,7 +525,7 @@ TEST_F(RotaNFSeTest, TheRecordOfAnUnansweredSendOutlivesARefusalAndComesOnlyWith
 
   // No provider listening: the request never left, so nothing is recorded.
   ouvinte = OuvinteGravado();
-  ctx.hostProvedor = "http://127.0.0.1:" + std::to_string(test::FreeLocalPort());
+  ctx.hostProvedor = "http://127.0.0.1:" + std::to_string(test::RefusingLocalPort());
   executar();
   ASSERT_EQ(ouvinte.mensagens.size(), 1u);
   EXPECT_THAT(ouvinte.mensagens[0],

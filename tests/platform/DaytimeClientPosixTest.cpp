@@ -36,7 +36,7 @@ TEST(DaytimeClientPosixTest, TheTextIsReadUntilTheServerCloses) {
 
 TEST(DaytimeClientPosixTest, ClosedSilentAndUnknownServersFailWithTheReason) {
   DaytimeClientPosix cliente;
-  const int fechada = test::FreeLocalPort();
+  const int fechada = test::RefusingLocalPort();
   EXPECT_THAT([&] { cliente.Ask("127.0.0.1", fechada, 1s); },
               testing::ThrowsMessage<DaytimeError>(HasSubstr("Connection refused")));
 

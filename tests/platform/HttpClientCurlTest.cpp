@@ -248,7 +248,7 @@ TEST_F(HttpClientCurlTest, FailuresCarryTheirKind) {
        K::CaFile},
       {"porta fechada",
        [](HttpRequest& r) {
-         r.url = "https://127.0.0.1:" + std::to_string(test::FreeLocalPort()) + "/";
+         r.url = "https://127.0.0.1:" + std::to_string(test::RefusingLocalPort()) + "/";
        },
        K::ConnectionRefused},
       {"nome inexistente", [](HttpRequest& r) { r.url = "https://nao-existe.invalid/ws"; },
@@ -412,7 +412,7 @@ TEST_F(HttpClientCurlTest, AnExplicitProxyIsUsed) {
   sim.Script({200, "direto"});
   HttpRequest r = Request();
   r.proxyHost = "127.0.0.1";
-  r.proxyPort = std::to_string(test::FreeLocalPort());
+  r.proxyPort = std::to_string(test::RefusingLocalPort());
   try {
     http.Post(r);
     ADD_FAILURE() << "no failure";

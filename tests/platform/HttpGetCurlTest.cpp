@@ -115,7 +115,7 @@ TEST(HttpGetCurlTest, SilentSlowDroppedAndClosedServersFailWithinTheTimeOut) {
   EXPECT_EQ(FalhaDe(pedido), HttpError::Kind::ConnectionClosed);
   pedido.url = servidor.Url("/cortada");
   EXPECT_EQ(FalhaDe(pedido), HttpError::Kind::ConnectionClosed);
-  pedido.url = "http://127.0.0.1:" + std::to_string(test::FreeLocalPort()) + "/boletim.txt";
+  pedido.url = "http://127.0.0.1:" + std::to_string(test::RefusingLocalPort()) + "/boletim.txt";
   EXPECT_EQ(FalhaDe(pedido), HttpError::Kind::ConnectionRefused);
 }
 

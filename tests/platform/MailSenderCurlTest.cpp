@@ -280,7 +280,7 @@ TEST_F(MailSenderCurlTest, UnreachableRefusingOrSilentServerIsAConnectionFailure
   const struct {
     const char* name;
     int port;
-  } cases[] = {{"nothing listening", test::FreeLocalPort()},
+  } cases[] = {{"nothing listening", test::RefusingLocalPort()},
                {"greeting 554", refusingServer.Port()},
                {"never greets", silentServer.Port()}};
   for (const auto& c : cases) {

@@ -46,9 +46,9 @@ int ListenOnLoopback(int& port) {
   return BindLoopback(port, true);
 }
 
-int FreeLocalPort() {
+int RefusingLocalPort() {
   int port = 0;
-  close(BindLoopback(port, false));
+  BindLoopback(port, false);  // kept open, so the port is nobody else's
   return port;
 }
 

@@ -13,8 +13,10 @@ namespace jox::test {
 // (written into `port`); throws std::runtime_error with the system's reason.
 int ListenOnLoopback(int& port);
 
-// A port of 127.0.0.1 on which nothing listens now (taken from the system and released).
-int FreeLocalPort();
+// A port of 127.0.0.1 that refuses every connection for the rest of the process. It stays bound,
+// never listening: a port released at once could be handed to another test's server meanwhile,
+// and a connection meant to be refused would reach that server and wait on it.
+int RefusingLocalPort();
 
 // The text of OpenSSL's error queue, emptying it; "no OpenSSL reason" when it is empty.
 std::string OpenSslErrorText();

@@ -1214,7 +1214,7 @@ TEST_F(DocumentoDaCadeia, AnNFCePreviewBeforeAnNFesEPECLeavesItsSendItsOwn) {
 TEST_F(DocumentoDaCadeia, ASettingsSaveDuringADocumentAppliesFromTheNextOne) {
   const fs::path entrada2 = Pasta("entrada2");
   fs::create_directories(entrada2);
-  const std::string portaSemServidor = std::to_string(FreeLocalPort());
+  const std::string portaSemServidor = std::to_string(RefusingLocalPort());
   // The settings each document enters with.
   const auto ajustesDaEntrada = [&] {
     estado().setChecked(C::R_AMBPROD);

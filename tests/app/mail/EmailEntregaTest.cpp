@@ -323,7 +323,7 @@ TEST_F(EmailEntregaTest, ConnectionThatCannotBeMadeShowsThePanelAndLaterComplete
   const Caso casos[] = {
       {"nothing listens on the port",
        [](EmailEntregaTest& t) {
-         t.estado().setText(C::E_PORTA, std::to_string(test::FreeLocalPort()));
+         t.estado().setText(C::E_PORTA, std::to_string(test::RefusingLocalPort()));
        },
        "Não foi possível conectar ao servidor de email 127.0.0.1:", "onnect"},
       {"the server refuses at its greeting",

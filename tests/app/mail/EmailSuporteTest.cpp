@@ -170,7 +170,7 @@ TEST_F(EmailSuporteTest, EveryRouteFailingShowsThreeMessagesAndEndsAtNine) {
   o.keyPem = estranho.keyPem;
   rota_[1] = std::make_unique<SmtpTestServer>(o);
   rotas(rota_[0]->Port(), rota_[1]->Port());
-  n_.core.estado.setText(C::E_PORTA, std::to_string(test::FreeLocalPort()));
+  n_.core.estado.setText(C::E_PORTA, std::to_string(test::RefusingLocalPort()));
 
   EXPECT_EQ(enviar(), EmailSuporte::kFalhou);
   EXPECT_THAT(mensagens(), ElementsAre(kFalha1, kFalha2, kFalha3));

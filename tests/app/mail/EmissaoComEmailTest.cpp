@@ -172,7 +172,7 @@ TEST_F(EmissaoComEmail, TheAuthorisedDocumentGoesToItsCustomersTheAccountantAndT
 
 TEST_F(EmissaoComEmail, RefusedConnectionWaitsOnThePanelThenRetryMailsAndLaterCompletes) {
   estado().setValue(C::S_NUMCOPIAS, 1);
-  estado().setText(C::E_PORTA, std::to_string(FreeLocalPort()));
+  estado().setText(C::E_PORTA, std::to_string(RefusingLocalPort()));
   Emitir();
 
   // Filed and printed, then stopped on the mail error panel.
@@ -197,7 +197,7 @@ TEST_F(EmissaoComEmail, RefusedConnectionWaitsOnThePanelThenRetryMailsAndLaterCo
   EXPECT_FALSE(estado().visible(C::L_XEMAIL));
 
   // A second document whose mail fails is completed "later", the red mark kept.
-  estado().setText(C::E_PORTA, std::to_string(FreeLocalPort()));
+  estado().setText(C::E_PORTA, std::to_string(RefusingLocalPort()));
   Emitir(125);
   ASSERT_TRUE(estado().visible(C::P_ERROEMAIL));
   programa->emailEntrega.Button14Click();
@@ -223,7 +223,7 @@ TEST_F(EmissaoComEmail, InAutomaticModeAFailedMailIsToldLeftOwedAndSentAtTheNext
       {"login refused", [&] { estado().setText(C::E_SENHA, "outra-senha"); },
        "O servidor de email 127.0.0.1 recusou o login de nfe@empresa.com.br: "},
       {"server out of reach",
-       [&] { estado().setText(C::E_PORTA, std::to_string(FreeLocalPort())); },
+       [&] { estado().setText(C::E_PORTA, std::to_string(RefusingLocalPort())); },
        "Não foi possível conectar ao servidor de email 127.0.0.1:"},
       {"port that is no number", [&] { estado().setText(C::E_PORTA, "58 7"); },
        "A porta do servidor de email \"58 7\" não é um número inteiro válido."},
@@ -286,7 +286,7 @@ TEST_F(EmissaoComEmail, InAutomaticModeAFailedMailIsToldLeftOwedAndSentAtTheNext
 // mail owed, and the next start sends it. A message that alone failed (the accountant's address
 // refused) is the only one the next start sends.
 TEST_F(EmissaoComEmail, AMailSentLaterOrPartlyFailedIsOwedAndOnlyWhatDidNotGoIsSentAtTheNextStart) {
-  estado().setText(C::E_PORTA, std::to_string(FreeLocalPort()));
+  estado().setText(C::E_PORTA, std::to_string(RefusingLocalPort()));
   Emitir(125);
   ASSERT_TRUE(estado().visible(C::P_ERROEMAIL));
   EXPECT_EQ(estado().text(C::L_ERROEMAIL1), "A conexão com o seu servidor de email FALHOU !!!");

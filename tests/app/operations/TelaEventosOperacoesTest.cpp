@@ -156,7 +156,7 @@ TEST_F(TelaEventosOperacoes, RefusedCancellationsShowTheErrorAndNothingElse) {
 }
 
 TEST_F(TelaEventosOperacoes, ARefusedMailConnectionMarksTheFailureWithoutTheEndBox) {
-  estado().setText(C::E_PORTA, std::to_string(FreeLocalPort()));
+  estado().setText(C::E_PORTA, std::to_string(RefusingLocalPort()));
   Localizar(55);
   Responder(135, "Evento registrado e vinculado a NF-e");
   tela().Image26Click();

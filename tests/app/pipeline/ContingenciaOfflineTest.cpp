@@ -475,7 +475,7 @@ TEST_F(ContingenciaOfflineTest, AFiledProtocolThatDoesNotHoldIsAskedAboutAndRepl
 // is queued as one SEFAZ cannot hold, and once SEFAZ is back it goes at once, without a query.
 TEST_F(ContingenciaOfflineTest, ARefusedConnectionQueuesItAndSefazBackSendsItWithoutAQuery) {
   const std::string servicos = ReadFile(trabalho() / "servicos.ini");
-  const std::string fechado = "https://127.0.0.1:" + std::to_string(FreeLocalPort()) + kServicoAutorizacao;
+  const std::string fechado = "https://127.0.0.1:" + std::to_string(RefusingLocalPort()) + kServicoAutorizacao;
   WriteFile(trabalho() / "servicos.ini", ReplaceAll(servicos, sim.Url(kServicoAutorizacao), fechado));
   Reiniciar();
   estado().setValue(C::S_NUMCOPIASC, 1);

@@ -148,7 +148,7 @@ TEST_F(FalhaTransmissao, EveryFailedExchangeTellsItsCause) {
 TEST_F(FalhaTransmissao, SendsSefazNeverAnsweredAreNoRejections) {
   const fs::path ini = trabalho() / "servicos.ini";
   const std::string original = ReadFile(ini);
-  const std::string porta = std::to_string(FreeLocalPort());
+  const std::string porta = std::to_string(RefusingLocalPort());
   struct Destino {
     std::string url;
     std::string causa;

@@ -177,8 +177,11 @@ TEST_F(ConsultaCadastroErpTest, AFailedExchangeIsAnsweredAndLoggedWithoutABox) {
   EXPECT_TRUE(mensagens().empty());
   EXPECT_TRUE(registrado("consulta do ERP: "));
 
-  // SEFAZ is down, for several requests in a row: one log line each.
-  sim.reset();
+  // SEFAZ is down, for several requests in a row: one log line each. Its connections close
+  // unanswered (a simulator stopped would free its port for another test's server to take).
+  test::SimTurno fora;
+  fora.dropConnection = true;
+  for (int i = 0; i < 2; ++i) sim->ScriptService(kCaminho, fora);
   const auto linhasDaConsulta = [this] {
     return std::count_if(nucleo.portas.log.linhas.begin(), nucleo.portas.log.linhas.end(),
                          [](const std::string& l) { return l.rfind("consulta do ERP: ", 0) == 0; });

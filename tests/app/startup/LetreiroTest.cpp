@@ -88,7 +88,7 @@ TEST_F(LetreiroTest, AFailedFetchLeavesTheMessageAndTheTickerGoesOn) {
   EXPECT_TRUE(registradoUmaVez("mensagem do fabricante: 'verde' não é uma cor válida"));
   EXPECT_TRUE(estado().timerOn(T::T_ATUMENS));
   // No server at all: logged, and the ticker still runs.
-  estado().setText(C::E_GETSECUNDARIO, "http://127.0.0.1:" + std::to_string(test::FreeLocalPort()) + "/b.txt");
+  estado().setText(C::E_GETSECUNDARIO, "http://127.0.0.1:" + std::to_string(test::RefusingLocalPort()) + "/b.txt");
   const auto linhas = nucleo.portas.log.linhas.size();
   ateABusca();
   EXPECT_EQ(nucleo.portas.log.linhas.size(), linhas + 1);

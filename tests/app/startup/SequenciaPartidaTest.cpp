@@ -129,7 +129,7 @@ TEST_F(SequenciaPartidaFluxoTest, WithoutANetworkInterfaceTheStartWaitsForThePro
   r.apontar(n.core.estado);
   r.status.conectado = false;
   ControladorPartida p(n.core, r.acesso());
-  p.rede.config.sitesTeste = {"http://127.0.0.1:" + std::to_string(test::FreeLocalPort()) + "/"};
+  p.rede.config.sitesTeste = {"http://127.0.0.1:" + std::to_string(test::RefusingLocalPort()) + "/"};
   test::SimuladorTemporizadores t(n.core, n.portas);
   test::WriteFile(n.trabalho() / "config.jox", "CONEXÃO|1\r\nCNPJ|11.222.333/0001-81|SP\r\n");
   p.sequencia.FormShow();
@@ -145,8 +145,8 @@ TEST_F(SequenciaPartidaFluxoTest, WithoutANetworkInterfaceTheStartWaitsForThePro
 // Thirteen tries in all (at 0, 5, ..., 60 s), each asking both sites; the bulletin's fetch waits.
 TEST_F(SequenciaPartidaFluxoTest, WhenNeitherPublicSiteAnswersTheProbeTriesForAMinuteThenCloses) {
   configurar();
-  partida.rede.config.sitesTeste = {"http://127.0.0.1:" + std::to_string(test::FreeLocalPort()) + "/",
-                                    "http://127.0.0.1:" + std::to_string(test::FreeLocalPort()) + "/"};
+  partida.rede.config.sitesTeste = {"http://127.0.0.1:" + std::to_string(test::RefusingLocalPort()) + "/",
+                                    "http://127.0.0.1:" + std::to_string(test::RefusingLocalPort()) + "/"};
   partida.sequencia.FormShow();
   partida.sequencia.B_RUNClick();
   ASSERT_TRUE(tempo.rodarAte([this] { return !estado().text(C::L_NET).empty(); }, 1000));
@@ -182,7 +182,7 @@ TEST_F(SequenciaPartidaFluxoTest, WhenNeitherPublicSiteAnswersTheProbeTriesForAM
 // the wait's line goes, the bulletin is fetched and the start reaches the main panel.
 TEST_F(SequenciaPartidaFluxoTest, ANetworkThatComesUpDuringTheWaitLetsTheStartGoOn) {
   configurar();
-  const std::string fechado = "http://127.0.0.1:" + std::to_string(test::FreeLocalPort()) + "/";
+  const std::string fechado = "http://127.0.0.1:" + std::to_string(test::RefusingLocalPort()) + "/";
   partida.rede.config.sitesTeste = {fechado};
   partida.sequencia.FormShow();
   partida.sequencia.B_RUNClick();

@@ -156,7 +156,7 @@ TEST_F(CanalSuporteTest, EveryRouteRefusedIsToldInOneBoxAndTheMarkTurnsRed) {
   rota_[0] = recusa();
   rota_[1] = recusa();
   rotas(rota_[0]->Port(), rota_[1]->Port());
-  estado().setText(C::E_PORTA, std::to_string(test::FreeLocalPort()));
+  estado().setText(C::E_PORTA, std::to_string(test::RefusingLocalPort()));
   canal().Image5Click();
   canal().Image73Click();
   ASSERT_EQ(mensagens().size(), 1u);

@@ -74,7 +74,7 @@ TEST_F(EmailTesteTest, TheOperatorsServerTakesTheTestWithTheSettingsWithoutPassw
 }
 
 TEST_F(EmailTesteTest, ARefusedPortShowsBothFailures) {
-  estado().setText(C::E_PORTA, std::to_string(test::FreeLocalPort()));
+  estado().setText(C::E_PORTA, std::to_string(test::RefusingLocalPort()));
   testar();
   EXPECT_THAT(
       mensagens(),

@@ -101,7 +101,7 @@ class InstalacaoNovaTest : public testing::Test {
     config.sitesTeste = {urlSites_};
     config.pastaCa = cert_.caPem.string();
     config.tempoLimite = test::kEsperaFolgada;
-    config.portaDaytime = test::FreeLocalPort();  // never reached: the sites give the time
+    config.portaDaytime = test::RefusingLocalPort();  // never reached: the sites give the time
     janela_.reset();
     programa_.reset();
     janelaPtr_ = nullptr;
@@ -209,7 +209,7 @@ TEST_F(InstalacaoNovaTest, TheFirstRunAndTheRestartReachTheMainPanelWithTheProgr
 // the event loop ends, so no process is left without its window.
 TEST_F(InstalacaoNovaTest, WithoutAConnectionTheProcessEndsWithNoWindowLeft) {
   test::WriteFile(pasta_.path() / "config.jox", "CONEXÃO|0\r\nCNPJ|11.222.333/0001-81|SP\r\n");
-  sites_.reset();
+  urlSites_ = "https://127.0.0.1:" + std::to_string(test::RefusingLocalPort()) + "/";
   QTimer vigia;
   vigia.setSingleShot(true);
   bool esgotado = false;
@@ -228,11 +228,11 @@ TEST_F(InstalacaoNovaTest, WithoutAConnectionTheProcessEndsWithNoWindowLeft) {
         espera = l->text();
   });
   relogio.start(20);
-  iniciar("http://127.0.0.1:" + std::to_string(test::FreeLocalPort()) + "/boletim.txt");
+  iniciar("http://127.0.0.1:" + std::to_string(test::RefusingLocalPort()) + "/boletim.txt");
   QApplication::exec();
   vigia.stop();
   relogio.stop();
-  EXPECT_FALSE(esgotado);
+  EXPECT_FALSE(esgotado) << testing::PrintToString(gravadas_.log.linhas);
   EXPECT_TRUE(
       espera.startsWith(QString::fromUtf8("Sem conexão com a Internet: nova tentativa em ")))
       << espera.toStdString();

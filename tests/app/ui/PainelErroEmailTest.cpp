@@ -38,7 +38,7 @@ TEST(PainelErroEmailTest, AFailedDeliveryMailShowsWhyAndLaterCompletesTheDocumen
   nfe.Ide.dEmi = EncodeDateTime(2024, 5, 10, 10, 30, 0);
   programa.core.run.NumeroNFAtual = "123";
   estado.setText(C::E_HOST, "127.0.0.1");
-  estado.setText(C::E_PORTA, std::to_string(test::FreeLocalPort()));
+  estado.setText(C::E_PORTA, std::to_string(test::RefusingLocalPort()));
   estado.setText(C::E_ID, "nfe@empresa.com.br");
   estado.setText(C::E_PATHCAMPDF, "");
   programa.emailEntrega.enviar();

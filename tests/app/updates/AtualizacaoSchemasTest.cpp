@@ -221,7 +221,7 @@ TEST_F(AtualizacaoSchemasTest, FiveFailedTriesOfAnyKindKeepTheInstalledSetWithOn
     if (c.resposta) s.Serve("/schemas", *c.resposta);
     n_.core.estado.setText(
         C::E_LINKSCHEMAS, c.resposta ? s.Url("/schemas")
-                                     : "http://127.0.0.1:" + std::to_string(test::FreeLocalPort()));
+                                     : "http://127.0.0.1:" + std::to_string(test::RefusingLocalPort()));
     schemas_.Button18Click();
     EXPECT_EQ(s.Count("/schemas"), c.resposta ? 5 : 0);
     ASSERT_EQ(mensagens().size(), 1u);

@@ -172,7 +172,7 @@ TEST_F(ControladorAtualizacaoTest, ANewerSchemaSetThatCannotBeHadLeavesTheInstal
   std::string b = boletim(rede_.fabricante, "1.0");
   b = ReplaceAll(b, "JOX_VSCH400|PL_009_V4.txt|", "JOX_VSCH400|PL_010_V1.txt|");
   b = ReplaceAll(b, rede_.fabricante.Url("/d/sch"),
-                 "http://127.0.0.1:" + std::to_string(test::FreeLocalPort()) + "/d/sch");
+                 "http://127.0.0.1:" + std::to_string(test::RefusingLocalPort()) + "/d/sch");
   criar(rede_.fabricante, b);
   ASSERT_TRUE(iniciar()) << testing::PrintToString(mensagens());
   ASSERT_TRUE(estado().visible(C::P_SCHEMAS));

@@ -143,7 +143,7 @@ TEST_F(DownloadsPartidaTest, AFailedTransferLeavesNoFileIsToldAndTheStartUpGoesO
   n_.portas.dialogs.mensagens.clear();
   n_.core.estado.setTimerOn(T::T_VAL, false);
   n_.core.estado.setText(C::E_LINKMANUAL,
-                         "http://127.0.0.1:" + std::to_string(test::FreeLocalPort()));
+                         "http://127.0.0.1:" + std::to_string(test::RefusingLocalPort()));
   rodar();
   EXPECT_TRUE(seguiu());
   ASSERT_EQ(n_.portas.dialogs.mensagens.size(), 1u);

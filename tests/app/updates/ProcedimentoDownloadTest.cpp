@@ -162,7 +162,7 @@ TEST_F(ProcedimentoDownloadTest, EveryFailedTransferIsAFailedTryOfTheFive) {
     if (c.resposta) s.Serve("/pacote", *c.resposta);
     const std::string endereco =
         c.resposta ? s.Url("/pacote")
-                   : "http://127.0.0.1:" + std::to_string(test::FreeLocalPort()) + "/pacote";
+                   : "http://127.0.0.1:" + std::to_string(test::RefusingLocalPort()) + "/pacote";
     ProcedimentoDownload d(n_.core.ctx, RedeDownload{http_, "", c.prazo});
     EXPECT_FALSE(d.cincoTentativas(programa(endereco)));
     EXPECT_EQ(s.Count("/pacote"), c.resposta ? 5 : 0);

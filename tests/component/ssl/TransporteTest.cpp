@@ -176,7 +176,7 @@ TEST_F(Transporte, AnswerPastTheSizeLimitFailsNamingTheLimit) {
 // a time-out with its time, a refused port, a name the DNS does not know, a connection dropped
 // before the answer (with the library's words).
 TEST_F(Transporte, FailuresGiveTheOperatorsTexts) {
-  const int porta = test::FreeLocalPort();
+  const int porta = test::RefusingLocalPort();
   const std::string fechada = "https://127.0.0.1:" + std::to_string(porta) + "/ws";
   const std::string semNome = "https://nao-existe.invalid/ws";
   // Past a TLS handshake on a loaded machine, far below the server's delay; with its tenths.
