@@ -117,6 +117,17 @@ class DocumentoDaCadeia : public EmissaoComEmailFixture {
     fs::copy_file(TestDataDir() / "txt" / "nfce_cartao.txt", entrada() / "0000798.txt");
   }
 
+  // NF-e 801 started in EPEC, its chain waiting on the event panel for the justification; the
+  // bytes the chain read.
+  std::string EmitirEmEpec801() {
+    estado().setChecked(C::R_NORMAL, false);
+    estado().setChecked(C::R_EPEC);
+    SoltarPara(801, Cliente(801));
+    std::string lido = ReadFile(entrada() / "0000801.txt");
+    programa->emissao.cadeia.I_EMITEClick();
+    return lido;
+  }
+
   // The operator's document issued whole, its mails sent; the server forgets them.
   void EmitirDoOperador() {
     SoltarPara(kDoOperador, Cliente(kDoOperador));
@@ -756,11 +767,7 @@ TEST_F(DocumentoDaCadeia, TheOperatorsLookDuringTheChainsImportWaitsForIt) {
 // preview flag checked. The justification confirmed, the chain's import is its own emission, not
 // a preview.
 TEST_F(DocumentoDaCadeia, TheChainsImportAfterTheOperatorsFailedLookIsItsEmission) {
-  estado().setChecked(C::R_NORMAL, false);
-  estado().setChecked(C::R_EPEC);
-  SoltarPara(801, Cliente(801));
-  const std::string lido801 = ReadFile(entrada() / "0000801.txt");
-  programa->emissao.cadeia.I_EMITEClick();
+  const std::string lido801 = EmitirEmEpec801();
   ASSERT_TRUE(estado().visible(C::P_OUTROS));
 
   // Two documents in one file: refused before anything is imported.
@@ -1182,11 +1189,7 @@ INSTANTIATE_TEST_SUITE_P(Modelos, DocumentoCanceladoNaPartida,
 // import sets the component's model for its NFC-e, and the chain's EPEC goes as its own NF-e's
 // all the same.
 TEST_F(DocumentoDaCadeia, AnNFCePreviewBeforeAnNFesEPECLeavesItsSendItsOwn) {
-  estado().setChecked(C::R_NORMAL, false);
-  estado().setChecked(C::R_EPEC);
-  SoltarPara(801, Cliente(801));
-  const std::string lido801 = ReadFile(entrada() / "0000801.txt");
-  programa->emissao.cadeia.I_EMITEClick();
+  const std::string lido801 = EmitirEmEpec801();
   ASSERT_TRUE(estado().visible(C::P_OUTROS));
   estado().setText(C::M_MOTIVO, "Falha de comunicacao com a SEFAZ autorizadora");
   estado().setVisible(C::P_OUTROS, false);
